@@ -1,0 +1,71 @@
+#include "platform/ui/gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qxfw {
+namespace {
+
+// Converts with iconv, replacing an unconvertible input unit by `fallback`.
+std::string Convert(const char* to, const char* from, const char* in, size_t inLen,
+                    size_t unit, const char* fallback, size_t fallbackLen) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::fprintf(stderr, "qxfw: no iconv converter from %s to %s\n", from, to);
+    std::abort();
+  }
+  std::string out;
+  std::vector<char> buf(4 * inLen + 16);
+  char* src = const_cast<char*>(in);
+  size_t left = inLen;
+  while (left > 0) {
+    char* dst = buf.data();
+    size_t room = buf.size();
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf.data(), dst - buf.data());
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: skip one input unit and put the fallback in its place.
+      size_t skip = left < unit ? left : unit;
+      src += skip;
+      left -= skip;
+      out.append(fallback, fallbackLen);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+QString FromGbk(const char* text, size_t size) {
+  if (!text) return QString();
+  size_t len = 0;
+  while (len < size && text[len] != '\0') ++len;
+  // Unicode replacement character in UTF-16LE for a byte that is not GBK.
+  static const char kReplacement[] = {'\xFD', '\xFF'};
+  std::string utf16 = Convert("UTF-16LE", "GBK", text, len, 1, kReplacement, 2);
+  return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<int>(utf16.size() / 2));
+}
+
+std::string ToGbk(const QString& text) {
+  const char* data = reinterpret_cast<const char*>(text.utf16());
+  return Convert("GBK", "UTF-16LE", data, static_cast<size_t>(text.size()) * 2, 2, "?", 1);
+}
+
+size_t GbkLength(const QString& text) { return ToGbk(text).size(); }
+
+void CheckGbkConverter() {
+  // "装" is D7 B0 in GBK.
+  if (ToGbk(QString::fromUtf16(u"\u88C5")) != "\xD7\xB0") {
+    std::fprintf(stderr, "qxfw: the GBK converter does not work\n");
+    std::abort();
+  }
+}
+
+}  // namespace qxfw

@@ -1,0 +1,22 @@
+#pragma once
+// The one place where GBK text (records, files, the system's literals) and
+// the toolkit's Unicode strings meet.
+#include <QString>
+#include <string>
+
+namespace qxfw {
+
+// GBK bytes, up to the first NUL or `size` bytes, whichever comes first.
+QString FromGbk(const char* text, size_t size = static_cast<size_t>(-1));
+inline QString FromGbk(const std::string& text) { return FromGbk(text.data(), text.size()); }
+
+// GBK bytes of `text`; a character with no GBK form becomes '?'.
+std::string ToGbk(const QString& text);
+
+// Number of GBK bytes of `text` (what the edits' byte limits count).
+size_t GbkLength(const QString& text);
+
+// Fails loudly (aborts with a message) when the converter is missing.
+void CheckGbkConverter();
+
+}  // namespace qxfw
