@@ -18,7 +18,9 @@
 
 #include "model/records.h"
 
+#ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace qxcore {
 class File;
