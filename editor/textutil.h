@@ -10,6 +10,8 @@
 #include "editor/codetexts.h"
 
 class QComboBox;
+class CWIRFile;
+struct UNIT2_STRUCT;
 
 // The forbidden name characters as shown to the user: every character at an
 // even position is forbidden, the blank after it only separates them.
@@ -57,6 +59,10 @@ int SelectComboString(QComboBox* box, const char* text);
 // terminator or there), folding the case of ASCII letters in single-byte
 // characters only: the bytes of a double-byte character compare exactly.
 bool GbkNamesEqualNoCase(const char* a, size_t aMax, const char* b, size_t bMax);
+
+// The first instrument-transformer record, in array order, whose name equals
+// `name` up to the case of ASCII letters (GbkNamesEqualNoCase); null when none.
+UNIT2_STRUCT* FindU2ByName(CWIRFile& file, const char* name);
 
 // The connection text of a transformer side's connection-group code (only
 // its low byte counts); the empty text for a code without one.
