@@ -49,7 +49,7 @@ TEST(NameChars, EachForbiddenCharacterRejects) {
 }
 
 TEST(NameChars, MessageQuotesTheNameAsTyped) {
-  EXPECT_EQ(NameCharsMessage("ab/c"), Expected("ab/c"));
+  EXPECT_EQ(NameCharsMessage("A/B"), Expected("A/B"));
   // A "%s" in the name is text, not a format.
   EXPECT_EQ(NameCharsMessage("%s.%d"), Expected("%s.%d"));
   // A forbidden character after double-byte characters is still found.
