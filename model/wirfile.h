@@ -218,10 +218,18 @@ class QX_EXPORT CWIRFile {
   // -1 when absent or for another selector.
   int FindUnit(int selector, uint32_t id) const;
 
-  // Const lookups for the queries.
+  // Const lookups for the queries; null when absent or out of range.
   const UNIT1_STRUCT* FindU1(uint32_t id) const;
   const UNIT2_STRUCT* FindU2(uint32_t id) const;
   const CHNL_STRUCT* AChnl(int index) const;
+  const CHNL_STRUCT* DChnl(int index) const;
+  // Channels that exist: nAC / nDC, bounded by the blocks.
+  int ACount() const;
+  int DCount() const;
+  // Update without the catch: Copy empties the object when it throws.
+  void UpdateImpl();
+  // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
+  void FillFromChannels();
 
   // Members. Every implementation file of the class (object, files, legacy
   // readers, normalisation, map, queries, criterion blocks) works on them
