@@ -3,7 +3,6 @@
 // aware text scans, trimming, the worker thread start and lookups in arrays,
 // code tables, combo boxes and the instrument-transformer records.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,9 @@ size_t GbkCharSize(const char* p);
 // full-width forms included, never match; an empty name is acceptable).
 std::string NameCharsMessage(const char* name);
 
-// Name check: 1 acceptable; 0 rejected after `show` got the message (the
-// caller shows it in the framework's message box with the error icon).
-int CheckNameChars(const char* name, const std::function<void(const std::string&)>& show);
+// Name check: 1 acceptable; 0 rejected after the message of NameCharsMessage
+// was shown in the framework's message box with the error icon.
+int CheckNameChars(const char* name);
 
 // Removes trailing blanks (the space character only) in place.
 void TrimRight(char* text);
