@@ -2,6 +2,12 @@
 // Small stateless helpers of the editor and the dialogs: the name rule, GBK
 // aware text scans, trimming, the worker thread start and lookups in arrays,
 // code tables, combo boxes and the instrument-transformer records.
+//
+// The name rule for every station, device, unit, sensor and channel name the
+// user types: TrimRight it; an empty result is refused with the caller's own
+// message; CheckNameChars must accept it; it is stored with wir::SetName
+// (model/records.h: at most 47 bytes, cut at a GBK character boundary).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
