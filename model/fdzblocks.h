@@ -294,7 +294,9 @@ struct FDZ_PTG_ROW {
 };
 extern const FDZ_PTG_ROW g_PtgBranchTable[9];
 
-// Clear a block: all zero, channel slots 0xFF.
+// Clear a block: all zero, channel slots 0xFF (what every build step does
+// first; the balance dialogs start their blocks with it). Library-internal,
+// like the two tables above.
 void FdzClear(DU3R_FDZ_TRM_Id* blk);
 void FdzClear(DU3R_FDZ_TRM_Idcw* blk);
 void FdzClear(DU3R_FDZ_TRM_Uf* blk);
