@@ -170,9 +170,9 @@ TEST_F(Con1ReaderTest, HeadBusesAndLinesBecomeTheConfiguration) {
   EXPECT_EQ(Text(h.szStation), "西山站");
   EXPECT_EQ(Text(h.szStationNo), "0007");
   EXPECT_EQ(Text(h.szRecorder), "32/U2I3-5A录波器");
-  EXPECT_EQ(h.dSysFreq, 50.0);
-  EXPECT_EQ(h.nADSP, 2);
-  EXPECT_EQ(h.nDDSP, 2);
+  EXPECT_EQ(+h.dSysFreq, 50.0);
+  EXPECT_EQ(+h.nADSP, 2);
+  EXPECT_EQ(+h.nDDSP, 2);
   EXPECT_EQ(w.GetCount(3), 32);
   EXPECT_EQ(w.GetCount(4), 64);
 
@@ -181,55 +181,55 @@ TEST_F(Con1ReaderTest, HeadBusesAndLinesBecomeTheConfiguration) {
   ASSERT_EQ(w.GetCount(1), 5);
   ASSERT_EQ(w.GetCount(2), 5);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(UnitAt(w, i).dwID, uint32_t(2 * i + 1)) << i;
-    EXPECT_EQ(SensorAt(w, i).dwID, uint32_t(2 * i + 2)) << i;
-    EXPECT_EQ(SensorAt(w, i).dwOwner, uint32_t(2 * i + 1)) << i;
+    EXPECT_EQ(+UnitAt(w, i).dwID, uint32_t(2 * i + 1)) << i;
+    EXPECT_EQ(+SensorAt(w, i).dwID, uint32_t(2 * i + 2)) << i;
+    EXPECT_EQ(+SensorAt(w, i).dwOwner, uint32_t(2 * i + 1)) << i;
   }
 
   // Each bus is named after the first line that gives it a voltage channel.
   EXPECT_EQ(Text(UnitAt(w, 0).szName), "甲线电压");
   EXPECT_EQ(Text(SensorAt(w, 0).szName), "甲线电压");
   EXPECT_EQ(Text(UnitAt(w, 1).szName), "丙线电压");
-  EXPECT_EQ(UnitAt(w, 1).dRatedU, 110.0);
+  EXPECT_EQ(+UnitAt(w, 1).dRatedU, 110.0);
   const UNIT2_STRUCT& pt = SensorAt(w, 0);
-  EXPECT_EQ(pt.byKind, 1);
-  EXPECT_EQ(pt.bySide, 0);
-  EXPECT_EQ(pt.Pt.dPrimary, 220.0);
-  EXPECT_EQ(pt.Pt.dSecondary, 0.1);
+  EXPECT_EQ(+pt.byKind, 1);
+  EXPECT_EQ(+pt.bySide, 0);
+  EXPECT_EQ(+pt.Pt.dPrimary, 220.0);
+  EXPECT_EQ(+pt.Pt.dSecondary, 0.1);
   EXPECT_DOUBLE_EQ(pt.Pt.dRatio, 2200.0);
-  EXPECT_EQ(pt.byRole, 101);
-  EXPECT_EQ(SensorAt(w, 1).byRole, 102);  // its only channel is a 3Uo
+  EXPECT_EQ(+pt.byRole, 101);
+  EXPECT_EQ(+SensorAt(w, 1).byRole, 102);  // its only channel is a 3Uo
 
   const UNIT1_STRUCT& a = UnitAt(w, 2);
   EXPECT_EQ(Text(a.szName), "甲线");
-  EXPECT_EQ(a.byType, 2);
-  EXPECT_EQ(a.bySubType, 0);
-  EXPECT_EQ(a.dRatedU, 220.0);
-  EXPECT_EQ(a.dRatedI, 600.0);
-  EXPECT_EQ(a.Line.dwBusID, 1u);
-  EXPECT_EQ(a.Line.dLength, 10.0);
-  EXPECT_EQ(a.Line.dR1, 0.5);
-  EXPECT_EQ(a.Line.dR0, 1.5);
-  EXPECT_EQ(a.Line.dX1, 2.0);
-  EXPECT_EQ(a.Line.dX0, 6.0);
-  EXPECT_EQ(a.Line.dC1, 0.25);
-  EXPECT_EQ(a.Line.dC0, 0.125);
-  EXPECT_EQ(a.Line.dRm, 0.75);
-  EXPECT_EQ(a.Line.dXm, 3.0);
+  EXPECT_EQ(+a.byType, 2);
+  EXPECT_EQ(+a.bySubType, 0);
+  EXPECT_EQ(+a.dRatedU, 220.0);
+  EXPECT_EQ(+a.dRatedI, 600.0);
+  EXPECT_EQ(+a.Line.dwBusID, 1u);
+  EXPECT_EQ(+a.Line.dLength, 10.0);
+  EXPECT_EQ(+a.Line.dR1, 0.5);
+  EXPECT_EQ(+a.Line.dR0, 1.5);
+  EXPECT_EQ(+a.Line.dX1, 2.0);
+  EXPECT_EQ(+a.Line.dX0, 6.0);
+  EXPECT_EQ(+a.Line.dC1, 0.25);
+  EXPECT_EQ(+a.Line.dC0, 0.125);
+  EXPECT_EQ(+a.Line.dRm, 0.75);
+  EXPECT_EQ(+a.Line.dXm, 3.0);
   const UNIT2_STRUCT& ct = SensorAt(w, 2);
-  EXPECT_EQ(ct.byKind, 2);
-  EXPECT_EQ(ct.Pt.dSecondary, 5.0);
-  EXPECT_EQ(ct.Pt.dPrimary, 600.0);
-  EXPECT_EQ(ct.Pt.dRatio, 120.0);
-  EXPECT_EQ(ct.Pt.dwPTID, 2u);
-  EXPECT_EQ(ct.byRole, 111);
+  EXPECT_EQ(+ct.byKind, 2);
+  EXPECT_EQ(+ct.Pt.dSecondary, 5.0);
+  EXPECT_EQ(+ct.Pt.dPrimary, 600.0);
+  EXPECT_EQ(+ct.Pt.dRatio, 120.0);
+  EXPECT_EQ(+ct.Pt.dwPTID, 2u);
+  EXPECT_EQ(+ct.byRole, 111);
 
   // A secondary of 0 takes the head's rated current: 600 x 5 A.
   const UNIT2_STRUCT& ctB = SensorAt(w, 3);
-  EXPECT_EQ(ctB.Pt.dSecondary, 5.0);
-  EXPECT_EQ(ctB.Pt.dPrimary, 3000.0);
-  EXPECT_EQ(ctB.Pt.dRatio, 600.0);
-  EXPECT_EQ(UnitAt(w, 3).dRatedI, 3000.0);
+  EXPECT_EQ(+ctB.Pt.dSecondary, 5.0);
+  EXPECT_EQ(+ctB.Pt.dPrimary, 3000.0);
+  EXPECT_EQ(+ctB.Pt.dRatio, 600.0);
+  EXPECT_EQ(+UnitAt(w, 3).dRatedI, 3000.0);
 }
 
 TEST_F(Con1ReaderTest, EntriesBecomeChannels) {
@@ -253,32 +253,32 @@ TEST_F(Con1ReaderTest, EntriesBecomeChannels) {
     SCOPED_TRACE(e.index);
     const CHNL_STRUCT* c = w.GetAChnl(e.index);
     EXPECT_EQ(Text(c->szName), e.name);
-    EXPECT_EQ(c->byUsed, 1);
-    EXPECT_EQ(c->dwU2ID, e.sensor);
-    EXPECT_EQ(c->byKind, e.kind);
-    EXPECT_EQ(c->byCode, e.code);
+    EXPECT_EQ(+c->byUsed, 1);
+    EXPECT_EQ(+c->dwU2ID, e.sensor);
+    EXPECT_EQ(+c->byKind, e.kind);
+    EXPECT_EQ(+c->byCode, e.code);
     EXPECT_DOUBLE_EQ(c->dRated, e.rated);
     EXPECT_NEAR(c->dRange, e.range, 1e-4);  // the scales are singles in the file
-    EXPECT_EQ(c->dCoef, 1.0);
+    EXPECT_EQ(+c->dCoef, 1.0);
   }
   for (int i : {9, 15, 18, 31}) {
-    EXPECT_EQ(w.GetAChnl(i)->byUsed, 0) << i;
+    EXPECT_EQ(+w.GetAChnl(i)->byUsed, 0) << i;
     EXPECT_EQ(Text(w.GetAChnl(i)->szName), "") << i;
   }
 
   // Digital entry 1 is the first digital channel, also with two boards.
   const CHNL_STRUCT* d = w.GetDChnl(0);
   EXPECT_EQ(Text(d->szName), "甲线跳A");
-  EXPECT_EQ(d->byUsed, 1);
-  EXPECT_EQ(d->dwU2ID, 6u);
-  EXPECT_EQ(d->byKind, 6);
-  EXPECT_EQ(d->byCode, 41);
-  EXPECT_EQ(w.GetDChnl(1)->byCode, 52);
-  EXPECT_EQ(w.GetDChnl(32)->byCode, 45);
-  EXPECT_EQ(w.GetDChnl(32)->dwU2ID, 8u);
+  EXPECT_EQ(+d->byUsed, 1);
+  EXPECT_EQ(+d->dwU2ID, 6u);
+  EXPECT_EQ(+d->byKind, 6);
+  EXPECT_EQ(+d->byCode, 41);
+  EXPECT_EQ(+w.GetDChnl(1)->byCode, 52);
+  EXPECT_EQ(+w.GetDChnl(32)->byCode, 45);
+  EXPECT_EQ(+w.GetDChnl(32)->dwU2ID, 8u);
 
   ASSERT_NE(w.U1U2CHMapGet(1, 101, 1, 1), nullptr);
-  EXPECT_EQ(w.U1U2CHMapGet(1, 101, 1, 1)->wChnl, 0);  // channel 16 has the same key: the first stays
+  EXPECT_EQ(+w.U1U2CHMapGet(1, 101, 1, 1)->wChnl, 0);  // channel 16 has the same key: the first stays
   ASSERT_NE(w.U1U2CHMapGet(5, 111, 2, 5), nullptr);
 }
 
@@ -296,8 +296,8 @@ TEST_F(Con1ReaderTest, RatedCurrentFollowsTheCurrentScale) {
     ASSERT_TRUE(Open(s, w));
     EXPECT_EQ(Text(w.GetHead()->szRecorder), std::string("32/U2I3-") + suffix + "录波器");
     const double r = suffix[0] == '5' ? 5.0 : 1.0;
-    EXPECT_EQ(SensorAt(w, 3).Pt.dSecondary, r);
-    EXPECT_EQ(w.GetAChnl(17)->dRated, r);
+    EXPECT_EQ(+SensorAt(w, 3).Pt.dSecondary, r);
+    EXPECT_EQ(+w.GetAChnl(17)->dRated, r);
   }
 
   Con1Spec s;
@@ -351,12 +351,12 @@ TEST_F(Con1ReaderTest, LinesOnAMissingBusNameNoBus) {
     ASSERT_TRUE(Open(s, w));
     EXPECT_EQ(Text(UnitAt(w, 0).szName), "Ⅰ段母线");
     EXPECT_EQ(Text(UnitAt(w, 1).szName), "Ⅱ段母线");
-    EXPECT_EQ(UnitAt(w, 2).Line.dwBusID, 0u);
-    EXPECT_EQ(SensorAt(w, 2).Pt.dwPTID, 0u);
+    EXPECT_EQ(+UnitAt(w, 2).Line.dwBusID, 0u);
+    EXPECT_EQ(+SensorAt(w, 2).Pt.dwPTID, 0u);
     // The voltage channels belong to no bus: they keep their names, free.
-    EXPECT_EQ(w.GetAChnl(0)->byUsed, 0);
+    EXPECT_EQ(+w.GetAChnl(0)->byUsed, 0);
     EXPECT_EQ(Text(w.GetAChnl(0)->szName), "Ua");
-    EXPECT_EQ(w.GetAChnl(4)->byUsed, 1);  // the currents still have their line
+    EXPECT_EQ(+w.GetAChnl(4)->byUsed, 1);  // the currents still have their line
   }
 }
 
@@ -377,19 +377,19 @@ TEST_F(Con1ReaderTest, EntriesOutsideTheirSectionOrSwitchedOffAreSkipped) {
   EXPECT_EQ(w.GetCount(3), 16);
   for (int i = 0; i < 16; ++i) {
     const CHNL_STRUCT* c = w.GetAChnl(i);
-    EXPECT_EQ(c->byUsed, i == 4 ? 1 : 0) << i;
+    EXPECT_EQ(+c->byUsed, i == 4 ? 1 : 0) << i;
     if (i != 4) {
       EXPECT_EQ(Text(c->szName), "") << i;
     }
   }
   for (int i = 0; i < 32; ++i) {
     const CHNL_STRUCT* c = w.GetDChnl(i);
-    EXPECT_EQ(c->byUsed, i == 31 ? 1 : 0) << i;
+    EXPECT_EQ(+c->byUsed, i == 31 ? 1 : 0) << i;
     if (i != 31) {
       EXPECT_EQ(Text(c->szName), "") << i;
     }
   }
-  EXPECT_EQ(w.GetDChnl(31)->byCode, 43);
+  EXPECT_EQ(+w.GetDChnl(31)->byCode, 43);
 }
 
 TEST_F(Con1ReaderTest, EntryCountsAboveTheArraysTakeTheArrays) {
@@ -404,8 +404,8 @@ TEST_F(Con1ReaderTest, EntryCountsAboveTheArraysTakeTheArrays) {
   a.hfCount = 255;
   CWIRFile w;
   ASSERT_TRUE(Open(s, w));
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(w.GetDChnl(i)->byUsed, 1) << i;
-  for (int i = 8; i < 24; ++i) EXPECT_EQ(w.GetAChnl(i)->byKind, 5) << i;
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(+w.GetDChnl(i)->byUsed, 1) << i;
+  for (int i = 8; i < 24; ++i) EXPECT_EQ(+w.GetAChnl(i)->byKind, 5) << i;
 }
 
 TEST_F(Con1ReaderTest, EntryNamesStopAtTheirField) {

@@ -175,16 +175,16 @@ TEST_F(ConReaderTest, HeadBusesAndLinesBecomeUnitsAndSensorsInFileOrder) {
   EXPECT_EQ(Text(h.szStation), "东山站");
   EXPECT_EQ(Text(h.szStationNo), "0012");
   EXPECT_EQ(Text(h.szRecorder), "1号录波器");
-  EXPECT_EQ(h.dSysFreq, 50.0);
-  EXPECT_EQ(h.wADBits, 14);
-  EXPECT_EQ(h.dwADFull, 8192u);
+  EXPECT_EQ(+h.dSysFreq, 50.0);
+  EXPECT_EQ(+h.wADBits, 14);
+  EXPECT_EQ(+h.dwADFull, 8192u);
   EXPECT_EQ(w.GetRType(), 2);
-  EXPECT_EQ(h.nADSP, 1);
-  EXPECT_EQ(h.nDDSP, 1);
-  EXPECT_EQ(h.wDSP, 1);
+  EXPECT_EQ(+h.nADSP, 1);
+  EXPECT_EQ(+h.nDDSP, 1);
+  EXPECT_EQ(+h.wDSP, 1);
   EXPECT_EQ(w.GetCount(3), 16);
   EXPECT_EQ(w.GetCount(4), 32);
-  EXPECT_EQ(h.fZeroDrift, 10.0f);
+  EXPECT_EQ(+h.fZeroDrift, 10.0f);
   uint32_t exSize = 1;
   EXPECT_EQ(w.GetExData(exSize), nullptr);
   EXPECT_EQ(exSize, 0u);
@@ -195,54 +195,54 @@ TEST_F(ConReaderTest, HeadBusesAndLinesBecomeUnitsAndSensorsInFileOrder) {
   ASSERT_EQ(w.GetCount(2), 3);
   const UNIT1_STRUCT& bus = UnitAt(w, 0);
   const UNIT2_STRUCT& pt = SensorAt(w, 0);
-  EXPECT_EQ(bus.dwID, 1u);
-  EXPECT_EQ(pt.dwID, 2u);
-  EXPECT_EQ(UnitAt(w, 1).dwID, 3u);
-  EXPECT_EQ(SensorAt(w, 1).dwID, 4u);
-  EXPECT_EQ(UnitAt(w, 2).dwID, 5u);
-  EXPECT_EQ(SensorAt(w, 2).dwID, 6u);
+  EXPECT_EQ(+bus.dwID, 1u);
+  EXPECT_EQ(+pt.dwID, 2u);
+  EXPECT_EQ(+UnitAt(w, 1).dwID, 3u);
+  EXPECT_EQ(+SensorAt(w, 1).dwID, 4u);
+  EXPECT_EQ(+UnitAt(w, 2).dwID, 5u);
+  EXPECT_EQ(+SensorAt(w, 2).dwID, 6u);
   EXPECT_GE(h.dwUID, 6u);
 
-  EXPECT_EQ(bus.byType, 1);
-  EXPECT_EQ(bus.dRatedU, 220.0);
+  EXPECT_EQ(+bus.byType, 1);
+  EXPECT_EQ(+bus.dRatedU, 220.0);
   EXPECT_EQ(Text(bus.szName), "220kV母线");
-  EXPECT_EQ(pt.byKind, 1);
+  EXPECT_EQ(+pt.byKind, 1);
   EXPECT_EQ(Text(pt.szName), "220kV母线");
-  EXPECT_EQ(pt.dwOwner, 1u);
-  EXPECT_EQ(pt.bySide, 1);
-  EXPECT_EQ(pt.byRole, 101);  // four channels: no single-channel zero-sequence role
-  EXPECT_EQ(pt.Pt.dPrimary, 220.0);
-  EXPECT_EQ(pt.Pt.dSecondary, 0.1);
+  EXPECT_EQ(+pt.dwOwner, 1u);
+  EXPECT_EQ(+pt.bySide, 1);
+  EXPECT_EQ(+pt.byRole, 101);  // four channels: no single-channel zero-sequence role
+  EXPECT_EQ(+pt.Pt.dPrimary, 220.0);
+  EXPECT_EQ(+pt.Pt.dSecondary, 0.1);
   EXPECT_DOUBLE_EQ(pt.Pt.dRatio, 2200.0);
 
   const UNIT1_STRUCT& line = UnitAt(w, 1);
-  EXPECT_EQ(line.byType, 2);
-  EXPECT_EQ(line.bySubType, 0);
+  EXPECT_EQ(+line.byType, 2);
+  EXPECT_EQ(+line.bySubType, 0);
   EXPECT_EQ(Text(line.szName), "甲线");
-  EXPECT_EQ(line.dRatedU, 220.0);
-  EXPECT_EQ(line.dRatedI, 600.0);
-  EXPECT_EQ(line.Line.dwBusID, 1u);
-  EXPECT_EQ(line.Line.dLength, 12.5);
-  EXPECT_EQ(line.Line.dR1, 0.1);
-  EXPECT_EQ(line.Line.dR0, 0.3);
-  EXPECT_EQ(line.Line.dX1, 0.4);
-  EXPECT_EQ(line.Line.dX0, 1.2);
-  EXPECT_EQ(line.Line.dC1, 0.01);
-  EXPECT_EQ(line.Line.dC0, 0.005);
-  EXPECT_EQ(line.Line.dRm, 0.02);
-  EXPECT_EQ(line.Line.dXm, 0.6);
-  EXPECT_EQ(line.Line.dG1, 0.0);
+  EXPECT_EQ(+line.dRatedU, 220.0);
+  EXPECT_EQ(+line.dRatedI, 600.0);
+  EXPECT_EQ(+line.Line.dwBusID, 1u);
+  EXPECT_EQ(+line.Line.dLength, 12.5);
+  EXPECT_EQ(+line.Line.dR1, 0.1);
+  EXPECT_EQ(+line.Line.dR0, 0.3);
+  EXPECT_EQ(+line.Line.dX1, 0.4);
+  EXPECT_EQ(+line.Line.dX0, 1.2);
+  EXPECT_EQ(+line.Line.dC1, 0.01);
+  EXPECT_EQ(+line.Line.dC0, 0.005);
+  EXPECT_EQ(+line.Line.dRm, 0.02);
+  EXPECT_EQ(+line.Line.dXm, 0.6);
+  EXPECT_EQ(+line.Line.dG1, 0.0);
 
   const UNIT2_STRUCT& ct = SensorAt(w, 1);
-  EXPECT_EQ(ct.byKind, 2);
+  EXPECT_EQ(+ct.byKind, 2);
   EXPECT_EQ(Text(ct.szName), "甲线");
-  EXPECT_EQ(ct.dwOwner, 3u);
-  EXPECT_EQ(ct.byRole, 111);
-  EXPECT_EQ(ct.Pt.dPrimary, 600.0);
-  EXPECT_EQ(ct.Pt.dSecondary, 5.0);
-  EXPECT_EQ(ct.Pt.dRatio, 120.0);
-  EXPECT_EQ(ct.Pt.dwPTID, 2u);
-  EXPECT_EQ(SensorAt(w, 2).Pt.dRatio, 1200.0);
+  EXPECT_EQ(+ct.dwOwner, 3u);
+  EXPECT_EQ(+ct.byRole, 111);
+  EXPECT_EQ(+ct.Pt.dPrimary, 600.0);
+  EXPECT_EQ(+ct.Pt.dSecondary, 5.0);
+  EXPECT_EQ(+ct.Pt.dRatio, 120.0);
+  EXPECT_EQ(+ct.Pt.dwPTID, 2u);
+  EXPECT_EQ(+SensorAt(w, 2).Pt.dRatio, 1200.0);
 }
 
 TEST_F(ConReaderTest, ChannelsTakeKindCodeRangeAndOwnerFromTheirRecords) {
@@ -271,49 +271,49 @@ TEST_F(ConReaderTest, ChannelsTakeKindCodeRangeAndOwnerFromTheirRecords) {
     SCOPED_TRACE(e.index);
     const CHNL_STRUCT* c = w.GetAChnl(e.index);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->byUsed, 1);
-    EXPECT_EQ(c->dwU2ID, e.sensor);
-    EXPECT_EQ(c->byU1Type, e.unitType);
-    EXPECT_EQ(c->byU1SubType, 0);
-    EXPECT_EQ(c->byKind, e.kind);
-    EXPECT_EQ(c->byCode, e.code);
+    EXPECT_EQ(+c->byUsed, 1);
+    EXPECT_EQ(+c->dwU2ID, e.sensor);
+    EXPECT_EQ(+c->byU1Type, e.unitType);
+    EXPECT_EQ(+c->byU1SubType, 0);
+    EXPECT_EQ(+c->byKind, e.kind);
+    EXPECT_EQ(+c->byCode, e.code);
     EXPECT_DOUBLE_EQ(c->dRated, e.rated);
     EXPECT_DOUBLE_EQ(c->dRange, e.range);
-    EXPECT_EQ(c->dCoef, 1.0);  // no correction table
-    EXPECT_EQ(c->fFreq, e.freq);
+    EXPECT_EQ(+c->dCoef, 1.0);  // no correction table
+    EXPECT_EQ(+c->fFreq, e.freq);
   }
   EXPECT_EQ(Text(w.GetAChnl(4)->szName), "甲线Ia");
 
   // A channel whose bus or line the file does not have keeps its name only.
   for (int i : {11, 12, 15}) {
     const CHNL_STRUCT* c = w.GetAChnl(i);
-    EXPECT_EQ(c->byUsed, 0) << i;
-    EXPECT_EQ(c->dwU2ID, 0u) << i;
-    EXPECT_EQ(c->byKind, 0) << i;
+    EXPECT_EQ(+c->byUsed, 0) << i;
+    EXPECT_EQ(+c->dwU2ID, 0u) << i;
+    EXPECT_EQ(+c->byKind, 0) << i;
   }
   EXPECT_EQ(Text(w.GetAChnl(11)->szName), "无此母线");
   EXPECT_EQ(Text(w.GetAChnl(12)->szName), "无此线路");
 
   const CHNL_STRUCT* d = w.GetDChnl(0);
-  EXPECT_EQ(d->byUsed, 1);
-  EXPECT_EQ(d->dwU2ID, 4u);
-  EXPECT_EQ(d->byU1Type, 2);
-  EXPECT_EQ(d->byKind, 6);
-  EXPECT_EQ(d->byNormal, 1);
-  EXPECT_EQ(d->byCode, 41);
-  EXPECT_EQ(d->byClass, 1);  // protection action, derived on reading
-  EXPECT_EQ(w.GetDChnl(1)->byUsed, 0);
+  EXPECT_EQ(+d->byUsed, 1);
+  EXPECT_EQ(+d->dwU2ID, 4u);
+  EXPECT_EQ(+d->byU1Type, 2);
+  EXPECT_EQ(+d->byKind, 6);
+  EXPECT_EQ(+d->byNormal, 1);
+  EXPECT_EQ(+d->byCode, 41);
+  EXPECT_EQ(+d->byClass, 1);  // protection action, derived on reading
+  EXPECT_EQ(+w.GetDChnl(1)->byUsed, 0);
   EXPECT_EQ(Text(w.GetDChnl(1)->szName), "无此线路");
 
   // The file has no map: it is derived from the channels.
   ASSERT_GT(w.GetCount(12), 0);
   const U1U2CH_MAP* m = w.U1U2CHMapGet(1, 101, 1, 1);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->wChnl, 0);
-  EXPECT_EQ(m->dwU2ID, 2u);
+  EXPECT_EQ(+m->wChnl, 0);
+  EXPECT_EQ(+m->dwU2ID, 2u);
   m = w.U1U2CHMapGet(3, 112, 2, 8);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->wChnl, 7);
+  EXPECT_EQ(+m->wChnl, 7);
 }
 
 TEST_F(ConReaderTest, LineKindsGiveLinesBypassesCouplersAndTransformers) {
@@ -334,10 +334,10 @@ TEST_F(ConReaderTest, LineKindsGiveLinesBypassesCouplersAndTransformers) {
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
     const UNIT1_STRUCT& u = UnitAt(w, 1);
-    EXPECT_EQ(u.byType, c.type);
-    EXPECT_EQ(u.bySubType, c.subType);
-    EXPECT_EQ(u.dRatedU, 220.0);
-    EXPECT_EQ(u.dRatedI, 600.0);
+    EXPECT_EQ(+u.byType, c.type);
+    EXPECT_EQ(+u.bySubType, c.subType);
+    EXPECT_EQ(+u.dRatedU, 220.0);
+    EXPECT_EQ(+u.dRatedI, 600.0);
 
     uint8_t expected[256] = {};
     if (c.type == 3) {
@@ -347,8 +347,8 @@ TEST_F(ConReaderTest, LineKindsGiveLinesBypassesCouplersAndTransformers) {
       std::memcpy(expected, &busID, 4);
       if (c.lineData) {
         UNIT1_LINE l = u.Line;  // the line parameters, checked above for a plain line
-        EXPECT_EQ(l.dLength, 7.0);
-        EXPECT_EQ(l.dXm, 0.6);
+        EXPECT_EQ(+l.dLength, 7.0);
+        EXPECT_EQ(+l.dXm, 0.6);
         std::memcpy(expected + 8, &l.dLength, 8);
         std::memcpy(expected + 16, &l.dR1, 8 * 4);
         std::memcpy(expected + 48, &l.dC1, 8 * 2);
@@ -357,7 +357,7 @@ TEST_F(ConReaderTest, LineKindsGiveLinesBypassesCouplersAndTransformers) {
     }
     EXPECT_EQ(std::memcmp(u.byTypePart, expected, sizeof expected), 0);
     // The current transformer keeps the bus's voltage transformer either way.
-    EXPECT_EQ(SensorAt(w, 1).Pt.dwPTID, 2u);
+    EXPECT_EQ(+SensorAt(w, 1).Pt.dwPTID, 2u);
   }
 }
 
@@ -374,9 +374,9 @@ TEST_F(ConReaderTest, LegacyFunctionCodesMapToTheModelsCodes) {
   ASSERT_TRUE(Open(s, w));
   for (size_t i = 0; i < std::size(table); ++i) {
     const CHNL_STRUCT* d = w.GetDChnl(int(i));
-    EXPECT_EQ(d->byCode, table[i].second) << "legacy code " << int(table[i].first);
-    EXPECT_EQ(d->dwU2ID, 6u);
-    EXPECT_EQ(d->byKind, 6);
+    EXPECT_EQ(+d->byCode, table[i].second) << "legacy code " << int(table[i].first);
+    EXPECT_EQ(+d->dwU2ID, 6u);
+    EXPECT_EQ(+d->byKind, 6);
   }
 }
 
@@ -408,10 +408,10 @@ TEST_F(ConReaderTest, ASecondaryOfZeroGivesRatioZero) {
   s.lines[0].secondary = 0.0;
   CWIRFile w;
   ASSERT_TRUE(Open(s, w));
-  EXPECT_EQ(SensorAt(w, 0).Pt.dRatio, 0.0);
-  EXPECT_EQ(SensorAt(w, 1).Pt.dRatio, 0.0);
-  EXPECT_EQ(SensorAt(w, 1).Pt.dPrimary, 600.0);
-  EXPECT_EQ(w.GetAChnl(4)->dRange, 0.0);
+  EXPECT_EQ(+SensorAt(w, 0).Pt.dRatio, 0.0);
+  EXPECT_EQ(+SensorAt(w, 1).Pt.dRatio, 0.0);
+  EXPECT_EQ(+SensorAt(w, 1).Pt.dPrimary, 600.0);
+  EXPECT_EQ(+w.GetAChnl(4)->dRange, 0.0);
 }
 
 // ------------------------------------------------------ correction table
@@ -429,11 +429,11 @@ TEST_F(ConReaderTest, CorrectionTableEntryIsChannelTimes300PlusRoundedRatedValue
   s.analog[4].value = 30001;
   CWIRFile w;
   ASSERT_TRUE(Open(s, w));
-  EXPECT_EQ(w.GetAChnl(0)->dCoef, double(0.98f));
-  EXPECT_EQ(w.GetAChnl(1)->dCoef, 1.0);
-  EXPECT_EQ(w.GetAChnl(2)->dCoef, 1.0);
-  EXPECT_EQ(w.GetAChnl(3)->dCoef, double(0.97f));
-  EXPECT_EQ(w.GetAChnl(4)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
+  EXPECT_EQ(+w.GetAChnl(1)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(2)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(3)->dCoef, double(0.97f));
+  EXPECT_EQ(+w.GetAChnl(4)->dCoef, 1.0);
 }
 
 TEST_F(ConReaderTest, CorrectionTableServesChannels0To79Only) {
@@ -448,10 +448,10 @@ TEST_F(ConReaderTest, CorrectionTableServesChannels0To79Only) {
   s.analog[95] = {"U", 1, 0x11, 0, 5774};
   CWIRFile w;
   ASSERT_TRUE(Open(s, w));
-  EXPECT_EQ(w.GetAChnl(0)->dCoef, 0.5);
-  EXPECT_EQ(w.GetAChnl(79)->dCoef, 0.5);
-  EXPECT_EQ(w.GetAChnl(80)->dCoef, 1.0);
-  EXPECT_EQ(w.GetAChnl(95)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(0)->dCoef, 0.5);
+  EXPECT_EQ(+w.GetAChnl(79)->dCoef, 0.5);
+  EXPECT_EQ(+w.GetAChnl(80)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(95)->dCoef, 1.0);
 }
 
 TEST_F(ConReaderTest, AShortCorrectionTableSuppliesOnlyItsWholeValues) {
@@ -462,7 +462,7 @@ TEST_F(ConReaderTest, AShortCorrectionTableSuppliesOnlyItsWholeValues) {
     s.analog[0].value = value;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
-    EXPECT_EQ(w.GetAChnl(0)->dCoef, coef) << value;
+    EXPECT_EQ(+w.GetAChnl(0)->dCoef, coef) << value;
   }
 }
 
@@ -474,11 +474,11 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
   ASSERT_TRUE(WriteBytes(dir_.File("da-2.fkc"), FloatBytes(table)));  // the name is exact
   CWIRFile w;
   ASSERT_TRUE(Open(Sample(), w));
-  EXPECT_EQ(w.GetAChnl(0)->dCoef, 1.0);
+  EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
   {
     ProgramDirScope moved(other.path());
     ASSERT_TRUE(Open(Sample(), w));
-    EXPECT_EQ(w.GetAChnl(0)->dCoef, double(0.98f));
+    EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
 }
 
