@@ -12,6 +12,9 @@
 // - the two flag words always hold the same value: bit 15 is the CT
 //   self-compensation flag, the low byte says the block was computed;
 // - a cleared block is all zero except its channel slots, which are 0xFF.
+// Every field of a block lies at its natural alignment; the blocks are
+// packed and 4-aligned, so the layout holds for any compiler and a block's
+// fields can be bound to references.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +24,7 @@
 
 // Branch with a compensation matrix (transformer and generator-transformer
 // differentials).
-struct FDZ_TRM_BRANCH {
+struct alignas(4) FDZ_TRM_BRANCH {
     float K;              // balance coefficient, 0 until computed
     int8_t matrix[3];     // weights of phases A, B, C: -1, 0 or +1
     uint8_t reserved;
@@ -30,14 +33,14 @@ struct FDZ_TRM_BRANCH {
 };
 
 // Branch of the autotransformer split-side differential (no matrix).
-struct FDZ_TRMCW_BRANCH {
+struct alignas(4) FDZ_TRMCW_BRANCH {
     float K;
     uint8_t slot[3];
     uint8_t flags;
 };
 
 // Branch of the generator differential.
-struct FDZ_PWR_BRANCH {
+struct alignas(4) FDZ_PWR_BRANCH {
     float K;              // balance coefficient
     float N;              // branch factor of a neutral group
     uint8_t slot[3];
@@ -47,7 +50,7 @@ struct FDZ_PWR_BRANCH {
 // Transformer longitudinal current differential.
 // Branches: HV 1 (role 140), HV 2 (141), MV 1 (160), MV 2 (161),
 // LV 1 (150), LV 2 (151), LV 3 (152).
-struct DU3R_FDZ_TRM_Id {
+struct alignas(4) DU3R_FDZ_TRM_Id {
     uint32_t id;
     FDZ_TRM_BRANCH branch[7];
     uint16_t flags1;
@@ -58,7 +61,7 @@ struct DU3R_FDZ_TRM_Id {
 // Split-side and zero-sequence current differential of an autotransformer.
 // Branches: HV 1 (140), HV 2 (141), MV 1 (160), MV 2 (161),
 // common-winding neutral (143).
-struct DU3R_FDZ_TRM_Idcw {
+struct alignas(4) DU3R_FDZ_TRM_Idcw {
     uint32_t id;
     FDZ_TRMCW_BRANCH branch[5];
     uint16_t flags1;
@@ -68,7 +71,7 @@ struct DU3R_FDZ_TRM_Idcw {
 };
 
 // Over-excitation of a main transformer: HV phase voltages (role 131).
-struct DU3R_FDZ_TRM_Uf {
+struct alignas(4) DU3R_FDZ_TRM_Uf {
     uint32_t id;
     uint8_t slot[3];
     uint8_t flags;        // bits 0 to 2 only
@@ -78,7 +81,7 @@ struct DU3R_FDZ_TRM_Uf {
 };
 
 // Reduced transformer differential: HV 1, MV 1, LV 1, LV 2.
-struct RE3R_FDZ_TRMA_Id {
+struct alignas(4) RE3R_FDZ_TRMA_Id {
     uint32_t id;
     FDZ_TRM_BRANCH branch[4];
     uint16_t flags1;
@@ -87,7 +90,7 @@ struct RE3R_FDZ_TRMA_Id {
 };
 
 // Two-branch transformer differential: HV 1, LV 1.
-struct RE3R_FDZ_TRME_Id {
+struct alignas(4) RE3R_FDZ_TRME_Id {
     uint32_t id;
     FDZ_TRM_BRANCH branch[2];
     uint16_t flags1;
@@ -98,7 +101,7 @@ struct RE3R_FDZ_TRME_Id {
 // Generator differential. Branches: terminal current (role 180), neutral
 // branch groups 1, 2, 3 (182, 183, 184). Flag bit 0: at least one neutral
 // group complete; bits 1 and 2: at least two.
-struct RE3R_FDZ_PWR_Id {
+struct alignas(4) RE3R_FDZ_PWR_Id {
     uint32_t id;
     FDZ_PWR_BRANCH branch[4];
     uint16_t flags1;
@@ -108,7 +111,7 @@ struct RE3R_FDZ_PWR_Id {
 
 // Longitudinal differential of a generator with its main transformer.
 // Branches in the order of g_PtgBranchTable.
-struct RE3R_FDZ_PTG_Id {
+struct alignas(4) RE3R_FDZ_PTG_Id {
     uint32_t genId;
     uint32_t trmId;
     FDZ_TRM_BRANCH branch[9];
@@ -120,7 +123,7 @@ struct RE3R_FDZ_PTG_Id {
 // Other generator criteria: channels, machine data and default settings.
 // Each settings group is named after the criterion flag bits it belongs to
 // and is non-zero only when those bits are set.
-struct RE3R_FDZ_PWR_Oth {
+struct alignas(4) RE3R_FDZ_PWR_Oth {
     uint32_t id;
     uint32_t machineFlags;  // bit 31: hydro-turbine generator
     uint8_t slotU[3];       // terminal Ua, Ub, Uc (role 171)
@@ -254,6 +257,8 @@ static_assert(offsetof(RE3R_FDZ_PWR_Oth, set0200) == 152, "");
 static_assert(offsetof(RE3R_FDZ_PWR_Oth, set0400) == 160, "");
 static_assert(offsetof(RE3R_FDZ_PWR_Oth, set08F8b) == 164, "");
 static_assert(offsetof(RE3R_FDZ_PWR_Oth, reserved168) == 168, "");
+
+static_assert(alignof(DU3R_FDZ_TRM_Id) == 4 && alignof(RE3R_FDZ_PWR_Oth) == 4, "4-aligned blocks");
 
 static_assert(sizeof(WINDING_COEF) == 7, "winding coefficient record");
 static_assert(offsetof(WINDING_COEF, factor) == 3, "");
