@@ -5,11 +5,13 @@
 //
 // Owner's use (a view or dialog whose template declares a plain push button):
 //   CFlatIconButton m_btnDelete;                       // member, no window yet
-//   m_btnDelete.SubclassWindow(templateButton);         // in the data exchange
+//   m_btnDelete.SubclassWindow(item(6012));             // in DoDataExchange
+//   ConnectControls();                                  // after the first exchange
 //   m_btnDelete.SetIcon(638, 638, 16, 16);              // icon resource ids
 //   m_btnDelete.SetFlat(0);                             // 3-D look (default flat)
 //   m_btnDelete.SetActiveFgColor(0xFF0000, 0);          // COLORREF: blue hover text
-// Clicks arrive as QAbstractButton::clicked of the control.
+// Clicks arrive as QAbstractButton::clicked, and so as the handler table's
+// Clicked of the control id once the owner connected it.
 #include <QPixmap>
 #include <QPushButton>
 #include <cstdint>
@@ -23,7 +25,8 @@ class CFlatIconButton : public QPushButton {
 
   // Takes the place of the template's push button `item` (see
   // qxctl::TakeTemplatePlace) with its caption and default-button settings.
-  // The template widget is deleted. False when `item` has no parent.
+  // The template widget is deleted. True at once when `item` is the control
+  // itself (a later exchange); false when `item` has no parent.
   bool SubclassWindow(QWidget* item);
 
   // Icons by resource id for the hovered (or pressed) and the normal state;
