@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/fdzblocks.h"
 #include "model/records.h"
 
 #ifndef QX_EXPORT
@@ -173,6 +174,46 @@ class QX_EXPORT CWIRFile {
   static int SameAsChnlGroup(const CHNL_STRUCT* a, const CHNL_STRUCT* b);
 
   // Criterion parameter blocks
+  // Each block is built in three steps: the channel step (..._InitChns)
+  // clears the block and fills its channel slots from the map; the
+  // coefficient step (..._InitKs) reads only the slots and phase flags and
+  // computes matrices, coefficients, thresholds and the computed flag bits;
+  // the build step (..._Init) looks the unit up, clears the caller's block and
+  // runs the other two on a working block. A block is computed when the low
+  // byte of its first flag word is non-zero; a unit that does not exist or is
+  // of the wrong kind leaves the cleared block. No value is ever inf or NaN:
+  // a value whose divisor is zero stays 0 and leaves the block uncomputed.
+  // Null pointers change nothing.
+  //
+  // Channels of a bus (Ua, Ub, Uc, 3Uo/Un) or a line (Ia, Ib, Ic, 3Io/In)
+  // into slots[0..3] (0xFF none); gives the mask of the filled slots.
+  int FdzSq_InitChns(UNIT1_STRUCT* unit, uint8_t* slots);
+  // Transformer longitudinal differential.
+  void FdzTrmId_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk);
+  void FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk);
+  void FdzTrmId_Init(uint32_t trmID, DU3R_FDZ_TRM_Id* blk);
+  // The reduced layouts, cut out of a computed DU3R_FDZ_TRM_Id; left cleared
+  // when it was not computed.
+  void FdzTrmId_Init(uint32_t trmID, RE3R_FDZ_TRMA_Id* blk);
+  void FdzTrmId_Init(uint32_t trmID, RE3R_FDZ_TRME_Id* blk);
+  // Autotransformer split-side and zero-sequence differential.
+  void FdzTrmIdcw_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk);
+  void FdzTrmIdcw_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk);
+  void FdzTrmIdcw_Init(uint32_t trmID, DU3R_FDZ_TRM_Idcw* blk);
+  // Over-excitation: cleared again unless Ua, Ub and Uc are all mapped.
+  void FdzTrmUf_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Uf* blk);
+  void FdzTrmUf_Init(uint32_t trmID, DU3R_FDZ_TRM_Uf* blk);
+  // Generator differential.
+  void FdzPwrId_InitChns(UNIT1_STRUCT* gen, RE3R_FDZ_PWR_Id* blk);
+  void FdzPwrId_InitKs(UNIT1_STRUCT* gen, RE3R_FDZ_PWR_Id* blk);
+  void FdzPwrId_Init(uint32_t genID, RE3R_FDZ_PWR_Id* blk);
+  // Generator-transformer unit differential; the build step takes the
+  // generator's related main transformer (subtype main).
+  void FdzPTGId_InitChns(UNIT1_STRUCT* gen, UNIT1_STRUCT* trm, RE3R_FDZ_PTG_Id* blk);
+  void FdzPTGId_InitKs(UNIT1_STRUCT* gen, UNIT1_STRUCT* trm, RE3R_FDZ_PTG_Id* blk);
+  void FdzPTGId_Init(uint32_t genID, RE3R_FDZ_PTG_Id* blk);
+  // Other generator criteria: channels, machine data, default settings.
+  void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
 
  protected:
   // Index of the first record with that ID: selector 1 units, 2 sensors;
