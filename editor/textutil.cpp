@@ -9,6 +9,7 @@
 #include <future>
 
 #include "platform/ui/gbk.h"
+#include "platform/ui/prompt.h"
 
 const char g_ForbiddenNameChars[] = ", < > ? * | \\ / . : ";
 
@@ -46,10 +47,10 @@ std::string NameCharsMessage(const char* name) {
   return {};
 }
 
-int CheckNameChars(const char* name, const std::function<void(const std::string&)>& show) {
+int CheckNameChars(const char* name) {
   const std::string message = NameCharsMessage(name);
   if (message.empty()) return 1;
-  if (show) show(message);
+  qxfw::prompt::AfxMessageBox(message, qxfw::MB_ICONERROR);
   return 0;
 }
 

@@ -2,8 +2,13 @@
 // Small stateless helpers of the editor and the dialogs: the name rule, GBK
 // aware text scans, trimming, the worker thread start and lookups in arrays,
 // code tables, combo boxes and the instrument-transformer records.
+//
+// The name rule for every station, device, unit, sensor and channel name the
+// user types: TrimRight it; an empty result is refused with the caller's own
+// message; CheckNameChars must accept it; it is stored with wir::SetName
+// (model/records.h: at most 47 bytes, cut at a GBK character boundary).
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +31,9 @@ size_t GbkCharSize(const char* p);
 // full-width forms included, never match; an empty name is acceptable).
 std::string NameCharsMessage(const char* name);
 
-// Name check: 1 acceptable; 0 rejected after `show` got the message (the
-// caller shows it in the framework's message box with the error icon).
-int CheckNameChars(const char* name, const std::function<void(const std::string&)>& show);
+// Name check: 1 acceptable; 0 rejected after the message of NameCharsMessage
+// was shown in the framework's message box with the error icon.
+int CheckNameChars(const char* name);
 
 // Removes trailing blanks (the space character only) in place.
 void TrimRight(char* text);

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "model/wirfile.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -33,18 +36,22 @@ TEST(NameChars, AcceptedNames) {
   };
   for (const std::string& name : cases) {
     EXPECT_EQ(NameCharsMessage(name.c_str()), "") << name;
-    int shown = 0;
-    EXPECT_EQ(CheckNameChars(name.c_str(), [&](const std::string&) { ++shown; }), 1) << name;
-    EXPECT_EQ(shown, 0);
+    qxfw::prompt::Script script;
+    EXPECT_EQ(CheckNameChars(name.c_str()), 1) << name;
+    EXPECT_TRUE(script.Prompts().empty()) << name;
   }
 }
 
 TEST(NameChars, EachForbiddenCharacterRejects) {
   for (char c : std::string(",<>?*|\\/.:")) {
     const std::string name = std::string("线路") + c + "1";
-    std::string shown;
-    EXPECT_EQ(CheckNameChars(name.c_str(), [&](const std::string& m) { shown = m; }), 0) << c;
-    EXPECT_EQ(shown, Expected(name)) << c;
+    qxfw::prompt::Script script({qxfw::IDOK});
+    EXPECT_EQ(CheckNameChars(name.c_str()), 0) << c;
+    ASSERT_EQ(script.Prompts().size(), 1u) << c;
+    const qxfw::prompt::Record& box = script.Prompts()[0];
+    EXPECT_EQ(box.text, Expected(name)) << c;
+    EXPECT_EQ(box.style, qxfw::MB_ICONERROR) << c;
+    EXPECT_EQ(box.caption, qxfw::ToGbk(qxfw::AppTitle())) << c;  // the framework's box
   }
 }
 
@@ -201,6 +208,56 @@ TEST(SelectComboString, EmptyAndListBoxes) {
   EXPECT_EQ(list.currentIndex(), 1);
   EXPECT_EQ(SelectComboString(&list, "励磁变"), -1);
   EXPECT_EQ(list.currentIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t AddSensor(CWIRFile& file, const std::string& name) {
+  UNIT2_STRUCT s{};
+  s.byKind = 2;
+  wir::SetName(s.szName, name.c_str());
+  file.SaveUnit(s);
+  return s.dwID;
+}
+
+TEST(FindU2ByName, FirstRecordWhoseNameMatchesUpToAsciiCase) {
+  CWIRFile file;
+  EXPECT_EQ(FindU2ByName(file, "x"), nullptr);  // no sensors at all
+  const uint32_t tv = AddSensor(file, "1#母线TV");
+  const uint32_t ta = AddSensor(file, "1#主变Ta");
+  AddSensor(file, "1#主变TA");                          // same name but for case: found second
+  const uint32_t upper = AddSensor(file, "\x81\x41" "1");  // trail byte 'A'
+  const struct {
+    const char* name;
+    uint32_t id;  // 0: not found
+  } cases[] = {
+      {"1#母线TV", tv},
+      {"1#母线tv", tv},
+      {"1#主变ta", ta},
+      {"1#主变TA", ta},
+      {"\x81\x41" "1", upper},
+      {"\x81\x61" "1", 0},  // differs in a trail byte only: another character
+      {"1#主变", 0},
+      {"1#主变TA ", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    UNIT2_STRUCT* found = FindU2ByName(file, c.name);
+    EXPECT_EQ(found ? found->dwID : 0u, c.id) << c.name;
+  }
+}
+
+TEST(FindU2ByName, NameFillingTheWholeField) {
+  CWIRFile file;
+  const uint32_t id = AddSensor(file, "x");
+  UNIT2_STRUCT* s = file.GetUnit2(id);
+  ASSERT_NE(s, nullptr);
+  std::memset(s->szName, 'a', sizeof s->szName);  // as read from a file: no terminator
+  EXPECT_EQ(FindU2ByName(file, std::string(48, 'A').c_str()), s);
+  EXPECT_EQ(FindU2ByName(file, std::string(49, 'A').c_str()), nullptr);
+  EXPECT_EQ(FindU2ByName(file, std::string(47, 'A').c_str()), nullptr);
 }
 
 }  // namespace

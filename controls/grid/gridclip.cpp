@@ -1,0 +1,163 @@
+// CGridCtrl: the clipboard. Text is exchanged as GBK on the system's side and
+// as Unicode text with the toolkit's clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include "controls/grid/gridctrl.h"
+#include "controls/grid/gridenv.h"
+#include "platform/ui/gbk.h"
+
+namespace {
+
+bool IsSeparator(char ch) { return ch == '\t' || ch == ',' || ch == '\n'; }
+
+// Fields of a line split at TAB, comma and line feed; runs of separators count
+// as one and yield no empty field. GBK lead and trail bytes are kept together
+// (the separators are all below 0x40 and never trail bytes, but a lead byte
+// still takes its trail with it).
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string cur;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(line[i]);
+    if (b >= 0x81 && b <= 0xFE && i + 1 < line.size()) {
+      cur += line[i];
+      cur += line[++i];
+      continue;
+    }
+    if (IsSeparator(line[i])) {
+      if (!cur.empty()) fields.push_back(cur);
+      cur.clear();
+    } else {
+      cur += line[i];
+    }
+  }
+  if (!cur.empty()) fields.push_back(cur);
+  return fields;
+}
+
+std::string Trim(const std::string& s) {
+  const char* blanks = " \t\r\n";
+  const size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return std::string();
+  const size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool CGridCtrl::CanCopy() const {
+  const CCellRange r = GetSelectedCellRange();
+  return r.Count() > 0 && IsValidRange(r);
+}
+
+bool CGridCtrl::CanCut() const { return CanCopy() && bEditable; }
+
+bool CGridCtrl::CanPaste() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return IsValid(m_idCurrentCell) && IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) && data &&
+         data->hasText();
+}
+
+void CGridCtrl::OnEditPaste() {
+  if (!bEditable || gridenv::IsViewingMode()) return;
+  CCellID target = m_idCurrentCell;
+  if (!IsValid(target)) target = GetTopleftNonFixedCell();
+  if (!IsValid(target)) return;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (data) PasteTextToGrid(target.row, target.col, data);
+}
+
+bool CGridCtrl::PasteTextToGrid(int row, int col, const QMimeData* data) {
+  if (!IsValid(row, col) || !IsCellEditable(row, col) || !data || !data->hasText()) return false;
+  if (gridenv::IsViewingMode()) return false;
+  std::string block = qxfw::ToGbk(data->text());
+  if (const size_t nul = block.find('\0'); nul != std::string::npos) block.resize(nul);
+
+  // Only shown cells of a type the user may type into take a pasted text; a
+  // read-only, list or check-box cell, or a hidden one, keeps its text.
+  auto writable = [this](int r, int c) {
+    const GRID_CELL* cell = GetCell(r, c);
+    return cell && (cell->nType == GVT_EDIT || cell->nType == GVT_COMBO) && IsCellEditable(r, c) &&
+           m_arRowHeights[r] > 0 && m_arColWidths[c] > 0;
+  };
+
+  size_t pos = 0;
+  for (int lineIndex = 0;; ++lineIndex) {
+    const size_t nl = block.find('\n', pos);
+    const bool found = nl != std::string::npos;
+    std::string line = block.substr(pos, found ? nl - pos : std::string::npos);
+    if (line.empty() && found) line = " ";  // an empty line still takes up a row
+    const std::vector<std::string> fields = SplitFields(line);
+    for (size_t k = 0; k < fields.size(); ++k) {
+      const int r = row + lineIndex, c = col + static_cast<int>(k);
+      if (!IsValid(r, c) || !writable(r, c)) continue;
+      GRID_CELL* cell = GetCell(r, c);
+      SendMessageToParent(GN_BEGINEDIT, r, c);
+      cell->strText = Trim(fields[k]);
+      if (cell->nType == GVT_COMBO) {
+        // The chosen option follows the text: its index or none.
+        cell->nCurSel = -1;
+        if (cell->pOptions)
+          for (size_t i = 0; i < cell->pOptions->size(); ++i)
+            if ((*cell->pOptions)[i] == cell->strText) {
+              cell->nCurSel = static_cast<int>(i);
+              break;
+            }
+      }
+      SetModified(true, r, c);
+      SendMessageToParent(GN_ENDEDIT, r, c);
+      SetItemState(r, c, cell->nState & ~GVIS_SELECTED);
+    }
+    if (!found) break;
+    pos = nl + 1;
+  }
+  viewport()->update();
+  return true;
+}
+
+QMimeData* CGridCtrl::CopyTextFromGrid() {
+  const CCellRange range = GetSelectedCellRange();
+  if (!IsValidRange(range)) return nullptr;
+  std::string block;
+  for (int r = range.minRow; r <= range.maxRow; ++r) {
+    for (int c = range.minCol; c <= range.maxCol; ++c) {
+      const GRID_CELL* cell = GetCell(r, c);
+      if (cell->nState & GVIS_SELECTED) block += cell->strText.empty() ? std::string("\t") : cell->strText;
+      if (c != range.maxCol) block += '\t';
+    }
+    if (r != range.maxRow) block += '\n';
+  }
+  auto* data = new QMimeData;
+  data->setText(qxfw::FromGbk(block));
+  return data;
+}
+
+void CGridCtrl::OnEditCopy() {
+  if (QMimeData* data = CopyTextFromGrid()) QApplication::clipboard()->setMimeData(data);
+}
+
+void CGridCtrl::OnEditCut() {
+  if (!bEditable) return;
+  if (QMimeData* data = CopyTextFromGrid()) {
+    QApplication::clipboard()->setMimeData(data);
+    CutSelectedText();
+  }
+}
+
+void CGridCtrl::CutSelectedText() {
+  if (!bEditable || gridenv::IsViewingMode()) return;
+  const std::set<CCellID> cells = m_SelectedCells;
+  for (const CCellID& id : cells) {
+    GRID_CELL* cell = GetCell(id.row, id.col);
+    if (!cell || !IsCellEditable(id.row, id.col) || (cell->nType != GVT_EDIT && cell->nType != GVT_COMBO)) continue;
+    SendMessageToParent(GN_BEGINEDIT, id.row, id.col);
+    EmptyCell(cell, id.row, id.col);
+    SetModified(true, id.row, id.col);
+    SendMessageToParent(GN_ENDEDIT, id.row, id.col);
+  }
+  viewport()->update();
+}
+
+void CGridCtrl::OnEditSelectAll() { SelectAllCells(); }
