@@ -109,6 +109,8 @@ void CGridCtrl::Construct(int nRows, int nCols, int nFixedRows, int nFixedCols) 
 }
 
 CGridCtrl::~CGridCtrl() {
+  // The parent may be half gone: tell it nothing from here on.
+  blockSignals(true);
   if (m_pEditor) delete m_pEditor.data();
   StopTimer();
   DeleteAllItems();

@@ -317,6 +317,9 @@ class CGridCtrl : public QAbstractScrollArea {
   CCellRange GetVisibleNonFixedCellRange(QRect* r = nullptr) const;
   bool IsCellVisible(int row, int col) const;
   virtual QSize GetCellExtent(int row, int col) const;
+  // The heavier font (weight 600) of fixed cells and of the focus headers;
+  // emboldened when the face has no such weight.
+  static QFont HeavyFont(QFont f);
   int GetScrollPos32(int bar, bool getTrackPos = false) const;  // bar: Qt::Horizontal / Qt::Vertical
   bool SetScrollPos32(int bar, int pos);
   int GetVScrollMax() const { return m_nVScrollMax; }
@@ -360,7 +363,12 @@ class CGridCtrl : public QAbstractScrollArea {
   virtual bool ToggleCheckCell(const CCellID& cell);
   void OnEndInPlaceEdit(const GRID_DISPINFO& info);
   void OnInPlaceListSelChange(CGridCellList* list);
+  // The open in-place editor, or null.
   QWidget* GetInPlaceEditor() const { return m_pEditor.data(); }
+  // Called by an editor as it ends.
+  void EditorClosed(QWidget* editor) {
+    if (m_pEditor == editor) m_pEditor = nullptr;
+  }
 
   // --- clipboard -------------------------------------------------------------------
   virtual void OnEditCopy();
