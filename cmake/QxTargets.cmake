@@ -19,6 +19,10 @@ function(qx_add_gtest name)
   endif()
   set(props "")
   if(ARG_GUI)
+    # Listing and running the tests both go through env, so that the program
+    # starts on the offscreen platform whatever the environment holds.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "/usr/bin/env;QT_QPA_PLATFORM=offscreen")
     set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})

@@ -1,0 +1,19 @@
+// FindU2ByName lives apart from the other text helpers so that users of
+// those do not pull in the configuration object.
+#include "editor/textutil.h"
+#include "model/wirfile.h"
+
+#include <cstring>
+
+UNIT2_STRUCT* FindU2ByName(CWIRFile& file, const char* name) {
+  if (name == nullptr) return nullptr;
+  auto* sensors = static_cast<UNIT2_STRUCT*>(file.GetUnit(2));
+  if (sensors == nullptr) return nullptr;
+  const int count = file.GetCount(2);
+  for (int i = 0; i < count; ++i) {
+    if (GbkNamesEqualNoCase(sensors[i].szName, sizeof sensors[i].szName, name, std::strlen(name))) {
+      return &sensors[i];
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,224 @@
+// The channel map: entries that tie an analog channel to a primary unit and
+// an instrument transformer under a role and a criterion kind.
+#include <cstring>
+#include <new>
+
+#include "model/wirfile.h"
+
+uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind) {
+  using namespace wir;
+  struct Row {
+    uint16_t role, zs, kind;
+  };
+  static const Row rows[] = {
+      {ROLE_BUS_U, ROLE_BUS_ZSU, CRIT_VOLTAGE},          {ROLE_LINE_I1, ROLE_LINE_ZSI1, CRIT_LINE},
+      {ROLE_TRN_HV_U, ROLE_TRN_HV_ZSU, CRIT_TRN_OTHER},  {ROLE_TRN_LV_U, ROLE_TRN_LV_ZSU, CRIT_TRN_OTHER},
+      {ROLE_TRN_MV_U, ROLE_TRN_MV_ZSU, CRIT_TRN_OTHER},  {ROLE_TRN_HV_I1, ROLE_TRN_HV_ZSI, CRIT_TRN_OTHER},
+      {ROLE_TRN_LV_I1, ROLE_TRN_LV_ZSI, CRIT_TRN_OTHER}, {ROLE_TRN_LV_I2, ROLE_TRN_LV_ZSI2, CRIT_TRN_OTHER},
+      {ROLE_TRN_MV_I1, ROLE_TRN_MV_ZSI, CRIT_TRN_OTHER}, {ROLE_GEN_U, ROLE_GEN_ZSU, CRIT_GENERATOR},
+      {ROLE_EXC_U, ROLE_EXC_ZSU, CRIT_EXCITER},
+  };
+  zsRole = ROLE_NO_ZS;
+  kind = CRIT_NONE;
+  for (const Row& r : rows) {
+    if (r.role == role) {
+      zsRole = r.zs;
+      kind = r.kind;
+      break;
+    }
+  }
+  return zsRole;
+}
+
+int CWIRFile::U1U2CHMapSave(U1U2CH_MAP& entry) {
+  U1U2CH_MAP* e = U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode);
+  if (e) {
+    std::memmove(e, &entry, sizeof entry);
+    return 1;
+  }
+  try {
+    m_Maps.push_back(entry);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+U1U2CH_MAP* CWIRFile::U1U2CHMapGet(uint32_t unitID, uint16_t role, uint16_t kind, uint16_t code) {
+  for (U1U2CH_MAP& e : m_Maps)
+    if (e.dwU1ID == unitID && e.byCode == code && e.wRole == role && e.wKind == kind) return &e;
+  return nullptr;
+}
+
+int CWIRFile::U1U2CHMapIsValid(const U1U2CH_MAP* entry) const {
+  using namespace wir;
+  if (!entry) return 0;
+  const CHNL_STRUCT* c = AChnl(entry->wChnl);
+  if (!c || !c->byUsed || c->byCode != entry->byCode) return 0;
+  if (entry->byReversed > 1) return 0;
+  const UNIT1_STRUCT* u = FindU1(entry->dwU1ID);
+  if (!u) return 0;
+  const uint16_t role = entry->wRole;
+  const bool trn = u->byType == UNIT_TRANSFORMER;
+  const unsigned hv = u->Trn.Side[TRN_SIDE_HV].byBranches, lv = u->Trn.Side[TRN_SIDE_LV].byBranches,
+                 mv = u->Trn.Side[TRN_SIDE_MV].byBranches;
+  switch (entry->wKind) {
+    case CRIT_VOLTAGE:
+      if (u->byType != UNIT_BUS) return 0;
+      break;
+    case CRIT_LINE:
+      if (u->byType != UNIT_LINE) return 0;
+      break;
+    case CRIT_TRN_DIFF:
+      if (!trn) return 0;
+      if (u->Trn.byWinding == WIND_TWO && (role == ROLE_TRN_MV_I1 || role == ROLE_TRN_MV_I2)) return 0;
+      if (role == ROLE_TRN_HV_I2 && hv < 2) return 0;
+      if (role == ROLE_TRN_MV_I2 && mv < 2) return 0;
+      if (role == ROLE_TRN_LV_I3 && lv < 3) return 0;
+      if (role == ROLE_TRN_LV_I2 && lv < 2) return 0;
+      break;
+    case CRIT_AUTO_DIFF:
+      if (!trn || u->Trn.byWinding != WIND_AUTO) return 0;
+      if (role == ROLE_TRN_HV_I2 && hv < 2) return 0;
+      if (role == ROLE_TRN_MV_I2 && mv < 2) return 0;
+      if (role == ROLE_TRN_LV_I1 || role == ROLE_TRN_LV_I2 || role == ROLE_TRN_LV_I3) return 0;
+      break;
+    case CRIT_OVEREXC:
+      if (!trn || u->bySubType != TRN_MAIN) return 0;
+      break;
+    case CRIT_TRN_OTHER:
+      if (!trn) return 0;
+      break;
+    case CRIT_GENERATOR:
+      if (u->byType != UNIT_GENERATOR) return 0;
+      break;
+    case CRIT_EXCITER:
+      if (u->byType != UNIT_EXCITER) return 0;
+      break;
+    case CRIT_GEN_TRN:
+      if (!trn && u->byType != UNIT_GENERATOR) return 0;
+      break;
+    default:
+      return 0;
+  }
+  if (!FindU2(entry->dwU2ID)) return 0;
+  if (!FindU2(c->dwU2ID)) return 0;
+  return 1;
+}
+
+int CWIRFile::U1U2CHMapClean() {
+  for (size_t k = m_Maps.size(); k-- > 0;)
+    if (!U1U2CHMapIsValid(&m_Maps[k])) m_Maps.erase(m_Maps.begin() + static_cast<std::ptrdiff_t>(k));
+  return static_cast<int>(m_Maps.size());
+}
+
+int CWIRFile::U1U2CHMapFill() {
+  using namespace wir;
+  U1U2CHMapClean();
+  try {
+    FillFromChannels();
+  } catch (const std::bad_alloc&) {
+    // The entries stored so far stay.
+  }
+  return static_cast<int>(m_Maps.size());
+}
+
+void CWIRFile::FillFromChannels() {
+  using namespace wir;
+  for (int i = 0; i < ACount(); ++i) {
+    const CHNL_STRUCT& c = m_AChnls[i];
+    if (!c.byUsed) continue;
+    const UNIT2_STRUCT* s = FindU2(c.dwU2ID);
+    const UNIT1_STRUCT* u = s ? FindU1(s->dwOwner) : nullptr;
+    if (!u) continue;
+    U1U2CH_MAP cand;
+    std::memset(&cand, 0, sizeof cand);
+    cand.wChnl = static_cast<uint16_t>(i);
+    cand.byCode = c.byCode;
+    cand.dwU1ID = u->dwID;
+    cand.dwU2ID = s->dwID;
+    const uint16_t role = s->byRole;
+    const uint8_t code = c.byCode;
+    // Stores (r, k) unless an entry with that key exists; only what the
+    // map would keep is stored.
+    auto add = [&](uint16_t r, uint16_t k) {
+      if (U1U2CHMapGet(cand.dwU1ID, r, k, cand.byCode)) return;
+      U1U2CH_MAP e = cand;
+      e.wRole = r;
+      e.wKind = k;
+      if (U1U2CHMapIsValid(&e)) m_Maps.push_back(e);
+    };
+    auto addZeroSeq = [&](uint16_t kindOverride) {
+      uint16_t zs, k;
+      GetZeroSeqRole(role, zs, k);
+      if (zs != ROLE_NO_ZS) add(zs, kindOverride ? kindOverride : k);
+    };
+    const bool residual = code == Q_3U0 || code == Q_3I0 || code == Q_UN || code == Q_IN;
+    const bool phaseU = code >= Q_UA && code <= Q_UC, phaseI = code >= Q_IA && code <= Q_IC;
+    switch (u->byType) {
+      case UNIT_BUS:
+        if (phaseU) add(role, CRIT_VOLTAGE);
+        else if (code == Q_3U0 || code == Q_UN) add(ROLE_BUS_ZSU, CRIT_VOLTAGE);
+        break;
+      case UNIT_LINE:
+        if (phaseI) {
+          add(role, CRIT_LINE);
+        } else if (code == Q_3I0 || code == Q_IN) {
+          uint16_t r = ROLE_LINE_ZSI1;
+          if (role == ROLE_LINE_ZSI1 || role == ROLE_LINE_ZSI2) r = role;
+          else if (role == ROLE_LINE_I2) r = ROLE_LINE_ZSI2;
+          add(r, CRIT_LINE);
+        }
+        break;
+      case UNIT_TRANSFORMER: {
+        const bool mainTrn = u->bySubType == TRN_MAIN;
+        const bool mainAuto = mainTrn && u->Trn.byWinding == WIND_AUTO;
+        if (phaseU) {
+          add(role, mainTrn && role == ROLE_TRN_HV_U ? CRIT_OVEREXC : CRIT_TRN_OTHER);
+        } else if (residual) {
+          switch (role) {
+            case ROLE_TRN_HV_U: case ROLE_TRN_LV_U: case ROLE_TRN_MV_U:
+            case ROLE_TRN_HV_I1: case ROLE_TRN_HV_I2: case ROLE_TRN_HV_BACKUP: case ROLE_TRN_COMMON_N:
+            case ROLE_TRN_LV_I1: case ROLE_TRN_LV_I2: case ROLE_TRN_MV_I1: case ROLE_TRN_MV_I2:
+              addZeroSeq(0);
+              break;
+            default:
+              add(role, CRIT_TRN_OTHER);
+          }
+        } else if (phaseI) {
+          switch (role) {
+            case ROLE_TRN_HV_I1: case ROLE_TRN_HV_I2: case ROLE_TRN_MV_I1: case ROLE_TRN_MV_I2:
+              add(role, CRIT_TRN_DIFF);
+              if (mainAuto) add(role, CRIT_AUTO_DIFF);
+              break;
+            case ROLE_TRN_COMMON_N:
+              if (mainAuto) add(role, CRIT_AUTO_DIFF);
+              break;
+            case ROLE_TRN_LV_I1: case ROLE_TRN_LV_I2: case ROLE_TRN_LV_I3:
+              add(role, CRIT_TRN_DIFF);
+              break;
+            default:
+              add(role, CRIT_TRN_OTHER);
+          }
+        } else {
+          add(role, CRIT_TRN_OTHER);
+        }
+        break;
+      }
+      case UNIT_GENERATOR:
+        if (residual && (role == ROLE_GEN_U || role == ROLE_GEN_I))
+          addZeroSeq(CRIT_GENERATOR);
+        else
+          add(role, CRIT_GENERATOR);
+        break;
+      case UNIT_EXCITER:
+        if (residual && (role == ROLE_EXC_U || role == ROLE_EXC_I || role == ROLE_EXC_N_I))
+          addZeroSeq(0);
+        else
+          add(role, CRIT_EXCITER);
+        break;
+      default:
+        break;
+    }
+  }
+}

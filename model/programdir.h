@@ -1,0 +1,19 @@
+#pragma once
+// The folder of the program that runs the library (the host's folder), where
+// files that belong to the installation are looked up.
+#include <string>
+
+namespace wir {
+
+// Folder of the running program's executable, without a trailing '/'; the
+// folder set by SetProgramDir when one is set. Empty when it cannot be found.
+std::string ProgramDir();
+
+// Makes ProgramDir give `dir` (tests point it at their own folder); an empty
+// text goes back to the executable's folder.
+void SetProgramDir(const std::string& dir);
+
+// ProgramDir() + "/" + name.
+std::string ProgramFile(const char* name);
+
+}  // namespace wir

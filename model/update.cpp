@@ -1,0 +1,193 @@
+// Normalisation after reading or copying: role codes, digital signal
+// classes, channel frequencies, unique unit IDs, DC transducer factors and
+// the channel map.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "model/wirfile.h"
+
+namespace {
+
+// Role of a sensor without one, from its owner's type, its kind and side;
+// zsCode is the quantity code of its only channel (0 when it has not exactly
+// one). 0 when the combination has no role.
+uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCode) {
+  using namespace wir;
+  const bool zsU = zsCode == Q_3U0, zsI = zsCode == Q_3I0;
+  switch (unitType) {
+    case UNIT_BUS:
+      if (kind == SENSOR_PT) return zsU ? ROLE_BUS_ZSU : ROLE_BUS_U;
+      break;
+    case UNIT_LINE:
+      if (kind == SENSOR_CT) return zsI ? ROLE_LINE_ZSI1 : ROLE_LINE_I1;
+      break;
+    case UNIT_TRANSFORMER:
+      if (kind == SENSOR_PT) {
+        if (side == SIDE_HV) return zsU ? ROLE_TRN_HV_ZSU : ROLE_TRN_HV_U;
+        if (side == SIDE_LV) return zsU ? ROLE_TRN_LV_ZSU : ROLE_TRN_LV_U;
+        if (side == SIDE_MV) return zsU ? ROLE_TRN_MV_ZSU : ROLE_TRN_MV_U;
+      } else if (kind == SENSOR_CT) {
+        if (side == SIDE_HV) return zsI ? ROLE_TRN_HV_ZSI : ROLE_TRN_HV_I1;
+        if (side == SIDE_LV) return ROLE_TRN_LV_I1;
+        if (side == SIDE_MV) return zsI ? ROLE_TRN_MV_ZSI : ROLE_TRN_MV_I1;
+      }
+      break;
+    case UNIT_GENERATOR:
+      if (kind == SENSOR_PT) {
+        if (side == SIDE_TERMINAL || side == SIDE_EXCITATION) return zsU ? ROLE_GEN_ZSU : ROLE_GEN_U;
+        if (side >= SIDE_NEUTRAL1 && side <= SIDE_NEUTRAL) return ROLE_GEN_N_ZSU;
+        return ROLE_GEN_U;
+      }
+      if (kind == SENSOR_CT) {
+        if (side == SIDE_NEUTRAL1) return ROLE_GEN_N1_I;
+        if (side == SIDE_NEUTRAL2) return ROLE_GEN_N2_I;
+        if (side == SIDE_NEUTRAL3) return ROLE_GEN_N3_I;
+        if (side == SIDE_NEUTRAL) return ROLE_GEN_ZS_TRANSV_I;
+        return ROLE_GEN_I;
+      }
+      break;
+    case UNIT_EXCITER:
+      if (kind == SENSOR_PT) return ROLE_EXC_U;
+      if (kind == SENSOR_CT) return ROLE_EXC_I;
+      break;
+  }
+  return 0;
+}
+
+// True when the GBK text of the field holds word at a character boundary.
+bool ContainsWord(const char* field, size_t size, const char* word) {
+  const size_t n = wir::NameLen(field, size), w = std::strlen(word);
+  for (size_t i = 0; i + w <= n;) {
+    if (std::memcmp(field + i, word, w) == 0) return true;
+    const auto c = static_cast<unsigned char>(field[i]);
+    i += (c >= 0x81 && c <= 0xFE && i + 1 < n) ? 2 : 1;
+  }
+  return false;
+}
+
+uint8_t SignalClass(const CHNL_STRUCT& c) {
+  using namespace wir;
+  const uint8_t code = c.byCode;
+  if ((code >= DF_TRIP_A && code <= DF_ZERO_SEQ) || (code >= DF_BUS_DIFF && code <= DF_DIFF))
+    return ContainsWord(c.szName, sizeof c.szName, "位置") ? SIG_BREAKER : SIG_PROTECTION;
+  if (code == DF_PLAIN || code == DF_SIG_RECEIVED || code == DF_SIG_SENT || code == DF_PT_BROKEN ||
+      code == DF_CT_BROKEN || code == DF_CHNL_FAULT) {
+    struct Group {
+      uint8_t cls;
+      const char* words[5];
+    };
+    // The first group with any of its words in the name decides.
+    static const Group groups[] = {
+        {SIG_ALARM, {"故障", "报警", "告警", "异常", "断线"}},
+        {SIG_PROTECTION, {"出口", "动作", nullptr, nullptr, nullptr}},
+        {SIG_BREAKER, {"跳闸", "位置", "断路器", "开关", nullptr}},
+        {SIG_DISCONNECTOR, {"刀闸", nullptr, nullptr, nullptr, nullptr}},
+    };
+    for (const Group& g : groups)
+      for (const char* w : g.words)
+        if (w && ContainsWord(c.szName, sizeof c.szName, w)) return g.cls;
+  }
+  return SIG_OTHER;
+}
+
+}  // namespace
+
+void CWIRFile::Update() {
+  try {
+    UpdateImpl();
+  } catch (const std::bad_alloc&) {
+    // Normalisation is best effort; what was done stays.
+  }
+}
+
+void CWIRFile::UpdateImpl() {
+  // 1. Role codes of sensors.
+  std::vector<uint16_t> chnls;
+  for (UNIT2_STRUCT& s : m_Sensors) {
+    if (s.byRole > wir::ROLE_NO_ZS) continue;
+    const UNIT1_STRUCT* owner = FindU1(s.dwOwner);
+    if (!owner) continue;
+    chnls.clear();
+    GetAChnlsOnU2(s.dwID, chnls);
+    const uint8_t code = chnls.size() == 1 ? m_AChnls[chnls[0]].byCode : 0;
+    const uint16_t role = DerivedRole(owner->byType, s.byKind, s.bySide, code);
+    if (role) s.byRole = static_cast<uint8_t>(role);
+  }
+
+  // 2. Signal classes of digital channels.
+  for (int i = 0; i < DCount(); ++i) {
+    CHNL_STRUCT& c = m_DChnls[i];
+    if (c.byUsed && c.byClass == wir::SIG_NONE) c.byClass = SignalClass(c);
+  }
+
+  // 3. Rated frequency of analog channels.
+  for (int i = 0; i < ACount(); ++i) {
+    CHNL_STRUCT& c = m_AChnls[i];
+    if (!c.byUsed) continue;
+    if (c.byKind == wir::CHK_ACV || c.byKind == wir::CHK_ACI) {
+      if (c.fFreq < 1.0f) c.fFreq = 50.0f;
+    } else {
+      c.fFreq = 0.0f;
+    }
+  }
+
+  // 4. DC transducers and unit IDs. A slope scaled by the factor converts as
+  // the factor and slope did together only where the slope applies, that is
+  // with the real-unit flag set.
+  for (UNIT2_STRUCT& s : m_Sensors) {
+    if ((s.byKind == wir::SENSOR_DCV || s.byKind == wir::SENSOR_DCI) && s.Dc.byRealUnit) {
+      s.Dc.dSlope = s.Dc.dSlope * s.Dc.dFactor;
+      s.Dc.dFactor = 1.0;
+    }
+  }
+  // The first holder of an ID keeps it, sensors before units; 0 is no ID.
+  std::unordered_set<uint32_t> used;
+  used.reserve((m_Sensors.size() + m_Units.size()) * 2);
+  uint32_t largest = 0;
+  bool renumber = false;
+  auto note = [&](uint32_t id) {
+    largest = std::max(largest, id);
+    if (id == 0 || !used.insert(id).second) renumber = true;
+  };
+  for (const UNIT2_STRUCT& s : m_Sensors) note(s.dwID);
+  for (const UNIT1_STRUCT& u : m_Units) note(u.dwID);
+  uint64_t next = uint64_t(largest) + 1;
+  if (renumber) {
+    // Past the largest ID every value is free; when that runs out at the top
+    // of the range, free values are searched from 1.
+    auto fresh = [&]() -> uint32_t {
+      for (;;) {
+        if (next > UINT32_MAX) next = 1;
+        const uint32_t id = static_cast<uint32_t>(next++);
+        if (!used.count(id)) {
+          used.insert(id);
+          return id;
+        }
+      }
+    };
+    std::unordered_set<uint32_t> seen;
+    seen.reserve(used.size());
+    for (UNIT2_STRUCT& s : m_Sensors) {
+      const uint32_t id = s.dwID;
+      if (id == 0 || !seen.insert(id).second) s.dwID = fresh();
+    }
+    for (UNIT1_STRUCT& u : m_Units) {
+      const uint32_t id = u.dwID;
+      if (id == 0 || !seen.insert(id).second) u.dwID = fresh();
+    }
+  }
+  if (!m_Sensors.empty() || !m_Units.empty()) {
+    uint64_t top = next;
+    for (uint32_t id : used) top = std::max<uint64_t>(top, id);
+    top = std::min<uint64_t>(top, UINT32_MAX);
+    if (m_Head.dwUID < top) m_Head.dwUID = static_cast<uint32_t>(top);
+  }
+
+  // 5. Channel map.
+  if (!m_Maps.empty())
+    U1U2CHMapClean();
+  else
+    U1U2CHMapFill();
+}

@@ -1,0 +1,336 @@
+// The .wirf file: validation, reading, size and writing.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "model/clock.h"
+#include "model/wirfile.h"
+#include "platform/core/file.h"
+
+// ------------------------------------------------------------------- clock
+
+namespace wir {
+namespace {
+SaveClock g_clock = nullptr;
+}
+void SetSaveClock(SaveClock clock) { g_clock = clock; }
+int32_t SaveTimeNow() { return g_clock ? g_clock() : static_cast<int32_t>(std::time(nullptr)); }
+}  // namespace wir
+
+namespace {
+
+constexpr uint64_t kAChnlBoardBytes = uint64_t(wir::kAChnlsPerDSP) * wir::kChnlSize;  // 2048
+constexpr uint64_t kDChnlBoardBytes = uint64_t(wir::kDChnlsPerDSP) * wir::kChnlSize;  // 4096
+
+enum class Format { Wirf, Con, Con1 };
+
+// The format that a file's first 16 bytes announce, as text up to the first
+// zero byte; a buffer without one matches neither marker.
+Format FormatOf(const char (&lead)[16]) {
+  if (wir::NameLen(lead, 16) < 16) {
+    if (std::strcmp(lead, wir::kWirfMagic) == 0) return Format::Wirf;
+    if (std::strcmp(lead, wir::kConMagic) == 0) return Format::Con;
+  }
+  return Format::Con1;
+}
+
+// Reads exactly count bytes.
+bool ReadAll(qxcore::File& f, void* buf, uint64_t count) {
+  auto* p = static_cast<uint8_t*>(buf);
+  while (count > 0) {
+    uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(count, 1u << 30));
+    if (f.Read(p, chunk) != chunk) return false;
+    p += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
+  const auto* p = static_cast<const uint8_t*>(buf);
+  while (count > 0) {
+    uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(count, 1u << 30));
+    if (!f.Write(p, chunk)) return false;
+    p += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+
+// The head of an old version knew one board count, wDSP.
+void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
+  const uint8_t n = static_cast<uint8_t>(h.wDSP & 0xFF);
+  h.nADSP = n;
+  h.nDDSP = n;
+  h.nAC = static_cast<uint16_t>(wir::kAChnlsPerDSP * n);
+  h.nDC = static_cast<uint16_t>(wir::kDChnlsPerDSP * n);
+}
+
+// The size checks of CheckWirf on a head whose unit offsets are right:
+// boards in range, channel counts that match them, and sections that add up
+// to the file's size.
+bool HeadFitsFile(const ZA2VOZI_HEAD& h, uint64_t fileSize) {
+  if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return false;
+  if (h.nAC != 0 && (h.nAC != wir::kAChnlsPerDSP * h.nADSP || h.nDC != wir::kDChnlsPerDSP * h.nDDSP))
+    return false;
+  if (uint64_t(h.dwDChnlOffset) != uint64_t(h.dwAChnlOffset) + h.nADSP * kAChnlBoardBytes) return false;
+  const uint64_t size = uint64_t(h.dwDChnlOffset) + h.nDDSP * kDChnlBoardBytes +
+                        uint64_t(h.nU1U2CHmaps) * wir::kMapSize + uint64_t(h.dwExSize);
+  return size == fileSize;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ checks
+
+int CWIRFile::CheckFile(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  char lead[16] = {};
+  {
+    qxcore::DiskFile f;
+    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
+    f.Read(lead, sizeof lead);
+    f.Close();
+  }
+  switch (FormatOf(lead)) {
+    case Format::Wirf: return CheckWirf(path);
+    case Format::Con: return CheckCon(path);
+    case Format::Con1: return CheckCon1(path);
+  }
+  return 0;
+}
+
+int CWIRFile::CheckWirf(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  ZA2VOZI_HEAD h;
+  std::memset(&h, 0, sizeof h);
+  {
+    qxcore::DiskFile f;
+    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
+    f.Read(&h, sizeof h);
+    f.Close();
+  }
+  if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
+  if (h.nADSP < 1) TakeBoardsFromWDSP(h);
+  if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
+  const uint64_t unit2 = uint64_t(wir::kHeadSize) + uint64_t(h.wUnit1s) * wir::kUnit1Size;
+  const uint64_t achnl = uint64_t(h.dwUnit2Offset) + uint64_t(h.wUnit2s) * wir::kUnit2Size;
+  if (h.dwUnit1Offset != wir::kHeadSize || h.dwUnit2Offset != unit2 || h.dwAChnlOffset != achnl) return 0;
+
+  if (uint64_t(h.dwDChnlOffset) == uint64_t(h.dwAChnlOffset) + h.nADSP * kAChnlBoardBytes)
+    return HeadFitsFile(h, st.size) ? 1 : 0;
+  if (uint64_t(h.dwDChnlOffset) != uint64_t(h.dwAChnlOffset) + uint64_t(h.wDSP) * kAChnlBoardBytes) return 0;
+
+  // Written by a version that sized the sections by wDSP. The head on disk is
+  // repaired only when the repaired head passes every check.
+  TakeBoardsFromWDSP(h);
+  if (!HeadFitsFile(h, st.size)) return 0;
+  qxcore::DiskFile f;
+  if (!f.Open(path, qxcore::OpenMode::ReadWrite)) return 0;
+  bool ok = f.Seek(0, SEEK_SET) == 0 && f.Write(&h, sizeof h);
+  f.Close();
+  return ok ? 1 : 0;
+}
+
+// ----------------------------------------------------------------- reading
+
+int CWIRFile::Read(const char* path) {
+  if (!CheckFile(path)) return 0;
+  qxcore::DiskFile f;
+  if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
+  int r = Read(f);
+  f.Close();
+  if (r) {
+    qxcore::FileStatus st;
+    if (qxcore::GetFileStatus(path, st)) m_lTime = static_cast<int32_t>(st.mtime);
+  }
+  return r;
+}
+
+int CWIRFile::Read(int fd) {
+  if (!ValidFd(fd)) return 0;
+  qxcore::DiskFile f;
+  f.Attach(fd);
+  char lead[16] = {};
+  if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
+  if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
+  int r = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: r = ReadWirf(fd); break;
+    case Format::Con: r = ReadCon(fd); break;
+    case Format::Con1: r = ReadCon1(fd); break;
+  }
+  if (r) {
+    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
+    Update();
+  }
+  return r;
+}
+
+int CWIRFile::Read(qxcore::File& file) {
+  if (!file.IsOpen()) return 0;
+  char lead[16] = {};
+  const uint32_t got = file.Read(lead, sizeof lead);
+  if (file.Seek(-int64_t(got), SEEK_CUR) < 0) {
+    file.Close();
+    return 0;
+  }
+  int r = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: r = ReadWirf(file); break;
+    case Format::Con: r = ReadCon(file); break;
+    case Format::Con1: r = ReadCon1(file); break;
+  }
+  if (r) {
+    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
+    Update();
+  }
+  return r;
+}
+
+int CWIRFile::ReadWirf(int fd) {
+  if (!ValidFd(fd)) return 0;
+  qxcore::DiskFile f;
+  f.Attach(fd);
+  return ReadWirf(f);
+}
+
+// Every count of the head is checked against the blocks it fills and against
+// the bytes that are left, whatever path led here: a file that CheckWirf
+// would refuse is refused here too rather than read past either end.
+int CWIRFile::ReadWirf(qxcore::File& file) {
+  if (!file.IsOpen()) return 0;
+  Empty();
+  const uint64_t length = file.GetLength();
+  const uint64_t start = file.GetPosition();
+  const uint64_t left = length > start ? length - start : 0;
+
+  ZA2VOZI_HEAD h;
+  if (!ReadAll(file, &h, sizeof h)) return 0;
+  std::memcpy(&m_Head, &h, sizeof h);
+  if (m_Head.nADSP < 1) {
+    wir::SetName(m_Head.szVersion, "2.00");
+    m_Head.nADSP = m_Head.nDDSP = static_cast<uint8_t>(m_Head.wDSP & 0xFF);
+  }
+  const uint8_t a = m_Head.nADSP, d = m_Head.nDDSP;
+  m_Head.wDSP = 0;
+  m_Head.nADSP = 0;
+  m_Head.nDDSP = 0;
+  const uint16_t nac = m_Head.nAC, ndc = m_Head.nDC;
+  if (!SetDSPCount(a, d)) return 0;
+  // SetDSPCount bounds the channel counts by the (then empty) blocks.
+  m_Head.nAC = nac;
+  m_Head.nDC = ndc;
+  if (m_Head.nAC == 0) {
+    m_Head.nAC = static_cast<uint16_t>(wir::kAChnlsPerDSP * a);
+    m_Head.nDC = static_cast<uint16_t>(wir::kDChnlsPerDSP * d);
+  }
+  if (m_Head.nAC > m_AChnls.size() || m_Head.nDC > m_DChnls.size()) return 0;
+
+  const uint64_t need = uint64_t(wir::kHeadSize) + uint64_t(m_Head.wUnit1s) * wir::kUnit1Size +
+                        uint64_t(m_Head.wUnit2s) * wir::kUnit2Size +
+                        (uint64_t(m_Head.nAC) + m_Head.nDC) * wir::kChnlSize +
+                        uint64_t(m_Head.nU1U2CHmaps) * wir::kMapSize + uint64_t(m_Head.dwExSize);
+  if (need > left) return 0;
+
+  try {
+    m_Units.resize(m_Head.wUnit1s);
+    m_Sensors.resize(m_Head.wUnit2s);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!ReadAll(file, m_Units.data(), uint64_t(m_Units.size()) * wir::kUnit1Size)) return 0;
+  if (!ReadAll(file, m_Sensors.data(), uint64_t(m_Sensors.size()) * wir::kUnit2Size)) return 0;
+  if (!ReadAll(file, m_AChnls.data(), uint64_t(m_Head.nAC) * wir::kChnlSize)) return 0;
+  if (!ReadAll(file, m_DChnls.data(), uint64_t(m_Head.nDC) * wir::kChnlSize)) return 0;
+  try {
+    for (uint16_t i = 0; i < m_Head.nU1U2CHmaps; ++i) {
+      U1U2CH_MAP e;
+      if (!ReadAll(file, &e, sizeof e)) return 0;
+      U1U2CHMapSave(e);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  m_Head.nU1U2CHmaps = static_cast<uint16_t>(U1U2CHMapClean());
+  if (m_Head.dwExSize > 0) {
+    if (!SetExData(nullptr, m_Head.dwExSize)) return 0;
+    if (!ReadAll(file, m_ExData.data(), m_ExData.size())) return 0;
+  }
+  return 1;
+}
+
+// ----------------------------------------------------------------- writing
+
+uint32_t CWIRFile::GetSize() {
+  uint64_t size = uint64_t(wir::kHeadSize) + uint64_t(m_Units.size()) * wir::kUnit1Size +
+                  uint64_t(m_Sensors.size()) * wir::kUnit2Size +
+                  (uint64_t(m_Head.nAC) + m_Head.nDC) * wir::kChnlSize + m_ExData.size();
+  const uint16_t rt = m_Head.wRType;
+  if (rt == wir::RT_VA3_2X || rt == wir::RT_VU701 || rt == wir::RT_RE3R || rt == wir::RT_DU3R)
+    size += uint64_t(m_Maps.size()) * wir::kMapSize;
+  return static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX));
+}
+
+int CWIRFile::Save(qxcore::File& file) {
+  CleanU2();
+  U1U2CHMapClean();
+  const bool withMap = wir::RTypeWritesMap(m_Head.wRType);
+  if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))
+    return 0;
+  if (m_ExData.size() > UINT32_MAX) return 0;
+
+  ZA2VOZI_HEAD& h = m_Head;
+  // The channel sections always hold whole boards, so that the file passes
+  // its own check.
+  h.nADSP = static_cast<uint8_t>(m_AChnls.size() / wir::kAChnlsPerDSP);
+  h.nDDSP = static_cast<uint8_t>(m_DChnls.size() / wir::kDChnlsPerDSP);
+  h.nAC = static_cast<uint16_t>(m_AChnls.size());
+  h.nDC = static_cast<uint16_t>(m_DChnls.size());
+  h.wDSP = h.nADSP;
+  h.wUnit1s = static_cast<uint16_t>(m_Units.size());
+  h.wUnit2s = static_cast<uint16_t>(m_Sensors.size());
+  h.dwUnit1Offset = wir::kHeadSize;
+  h.dwUnit2Offset = h.dwUnit1Offset + h.wUnit1s * wir::kUnit1Size;
+  h.dwAChnlOffset = h.dwUnit2Offset + h.wUnit2s * wir::kUnit2Size;
+  h.dwDChnlOffset = h.dwAChnlOffset + h.nAC * wir::kChnlSize;
+  h.nU1U2CHmaps = withMap ? static_cast<uint16_t>(m_Maps.size()) : 0;
+  h.dwExOffset = h.dwDChnlOffset + h.nDC * wir::kChnlSize + h.nU1U2CHmaps * wir::kMapSize;
+  h.dwExSize = static_cast<uint32_t>(m_ExData.size());
+  h.lSaveTime = wir::SaveTimeNow();
+  uint64_t maxID = 0;
+  bool any = false;
+  for (const UNIT1_STRUCT& u : m_Units) maxID = std::max<uint64_t>(maxID, u.dwID), any = true;
+  for (const UNIT2_STRUCT& s : m_Sensors) maxID = std::max<uint64_t>(maxID, s.dwID), any = true;
+  h.dwUID = any ? static_cast<uint32_t>(std::min<uint64_t>(maxID + 1, UINT32_MAX)) : 0;
+
+  if (!WriteAll(file, &h, sizeof h)) return 0;
+  if (!WriteAll(file, m_Units.data(), uint64_t(m_Units.size()) * wir::kUnit1Size)) return 0;
+  if (!WriteAll(file, m_Sensors.data(), uint64_t(m_Sensors.size()) * wir::kUnit2Size)) return 0;
+  if (!WriteAll(file, m_AChnls.data(), uint64_t(h.nAC) * wir::kChnlSize)) return 0;
+  if (!WriteAll(file, m_DChnls.data(), uint64_t(h.nDC) * wir::kChnlSize)) return 0;
+  if (!WriteAll(file, m_Maps.data(), uint64_t(h.nU1U2CHmaps) * wir::kMapSize)) return 0;
+  if (!WriteAll(file, m_ExData.data(), m_ExData.size())) return 0;
+  return 1;
+}
+
+int CWIRFile::Save(const char* path) {
+  if (!path || !*path) return 0;
+  qxcore::AtomicFile f;
+  if (!f.Open(path)) return 0;
+  if (!Save(f) || !f.Commit()) return 0;
+  qxcore::FileStatus st;
+  if (qxcore::GetFileStatus(path, st)) m_lTime = static_cast<int32_t>(st.mtime);
+  return 1;
+}

@@ -1,0 +1,257 @@
+#pragma once
+// CWIRFile: the wiring configuration of one recorder and its files.
+//
+// Results: int 1 success / 0 failure; lookups give a null pointer for an
+// absent record and -1 for an absent index. Nothing throws across this
+// interface and nothing shows a message.
+//
+// Ownership: the object owns all its arrays, both channel blocks and the
+// extension block. Pointers into them stay valid until the next insertion
+// into or removal from that array (units, sensors, map), the next change of
+// the board counts (channels: SetDSPCount, Copy, a read) or the next
+// SetExData (extension block).
+//
+// Arrays that receive IDs or channel indexes are appended to and never
+// cleared first.
+#include <cstdint>
+#include <vector>
+
+#include "model/fdzblocks.h"
+#include "model/records.h"
+
+#define QX_EXPORT __attribute__((visibility("default")))
+
+namespace qxcore {
+class File;
+}
+
+class QX_EXPORT CWIRFile {
+ public:
+  CWIRFile();
+  virtual ~CWIRFile();
+  CWIRFile(const CWIRFile&) = delete;
+  CWIRFile& operator=(const CWIRFile&) = delete;
+
+  // ---------------------------------------------------------------- object
+  // Head defaults, no units, sensors, map entries, boards or extension data;
+  // file time 0.
+  void Empty();
+  // Makes this object an independent copy of src and normalises it (Update).
+  // Copying from itself changes nothing and gives 1. On failure the object is
+  // left unchanged or empty, never half copied.
+  int Copy(CWIRFile* src);
+
+  // ----------------------------------------------------------------- files
+  // 1 when the file is a .wirf, .con or second-variant file that passes its
+  // format's check.
+  static int CheckFile(const char* path);
+  // 1 when the file is a valid .wirf file. A head of an old version whose
+  // sections were sized by wDSP is repaired on disk, but only when the
+  // repaired head passes the whole check.
+  static int CheckWirf(const char* path);
+  // Validates (CheckFile), reads and normalises; stores the file time.
+  int Read(const char* path);
+  // Reads any of the three formats from an open descriptor or file object
+  // positioned at the start of the file, then normalises.
+  int Read(int fd);
+  int Read(qxcore::File& file);
+  // Reads a .wirf image without normalising.
+  int ReadWirf(int fd);
+  int ReadWirf(qxcore::File& file);
+  // Writes the file through a temporary file renamed over the target: a
+  // failed save leaves the previous file as it was. Stores the file time.
+  int Save(const char* path);
+  // Writes the .wirf image at the current position of an open file object.
+  int Save(qxcore::File& file);
+  // Size in bytes of the .wirf image of the current content (before the
+  // clean-ups of Save).
+  uint32_t GetSize();
+
+  // Legacy formats
+  static int CheckCon(const char* path);
+  static int CheckCon1(const char* path);
+  int ReadCon(int fd);
+  int ReadCon(qxcore::File& file);
+  int ReadCon1(int fd);
+  int ReadCon1(qxcore::File& file);
+
+  // ---------------------------------------------------------- normalising
+  // Fills in role codes, digital classes, channel frequencies, unique unit
+  // IDs and the channel map; running it twice changes nothing.
+  void Update();
+
+  // ------------------------------------------------------ units, sensors
+  // Overwrites the record with the caller's ID, or, for ID 0 or an unknown
+  // ID, appends a copy with a new ID (dwUID + 1, also written into the
+  // caller's record). 0 when no ID is left (dwUID 0xFFFFFFFF) or memory runs
+  // out.
+  int SaveUnit(UNIT1_STRUCT& unit);
+  int SaveUnit(UNIT2_STRUCT& sensor);
+  // Removes the unit, else the sensor, with that ID; references stay.
+  int RemoveUnit(uint32_t id);
+  int GetUnit(uint32_t id, UNIT1_STRUCT& unit);
+  int GetUnit(uint32_t id, UNIT2_STRUCT& sensor);
+  // First record of an array: 1 unit, 2 sensor, 3 analog channel, 4 digital
+  // channel, 12 map entry; null for another selector or an empty array.
+  void* GetUnit(int selector);
+  UNIT1_STRUCT* GetUnit1(uint32_t id);
+  UNIT2_STRUCT* GetUnit2(uint32_t id);
+  // The owner unit of the channel's sensor / the channel's sensor.
+  UNIT1_STRUCT* GetUnit1(const CHNL_STRUCT* chnl);
+  UNIT2_STRUCT* GetUnit2(const CHNL_STRUCT* chnl);
+  // Unit ID of the first unit, sensor, analog or digital channel so named.
+  uint32_t FindUnit1(const char* name);
+  // Sensor ID of the first sensor, analog or digital channel so named.
+  uint32_t FindUnit2(const char* name);
+  // Removes sensors that no analog channel names and whose owner is gone;
+  // gives the number of sensors left.
+  int CleanU2();
+
+  // ---------------------------------------------------- counts, channels
+  // 1 units, 2 sensors, 3 nAC, 4 nDC, 5 wDSP, 6..9 sensors of kind 1..4,
+  // 10 nADSP, 11 nDDSP, 12 map entries; 0 for any other selector.
+  uint16_t GetCount(int selector) const;
+  uint16_t GetUsedACCount() const;
+  uint16_t GetUsedDCCount() const;
+  CHNL_STRUCT* GetAChnl(int index);
+  CHNL_STRUCT* GetDChnl(int index);
+  int SetAChnl(int index, const CHNL_STRUCT* chnl);
+  int SetDChnl(int index, const CHNL_STRUCT* chnl);
+  // a <= 6 analog boards, d <= 8 digital boards; keeps the leading channels.
+  // Sets nADSP, nDDSP, wDSP; nAC and nDC are the caller's, but never exceed
+  // the new blocks.
+  int SetDSPCount(uint8_t analogBoards, uint8_t digitalBoards);
+
+  // ------------------------------------------------- head, time, extension
+  int SetExData(const void* data, uint32_t size);
+  void* GetExData(uint32_t& size);
+  ZA2VOZI_HEAD* GetHead() { return &m_Head; }
+  uint16_t GetRType() const { return m_Head.wRType; }
+  int32_t GetTime() const { return m_lTime; }
+
+  // ------------------------------------------------------------ channel map
+  // Replaces the entry with the same (unit, role, kind, code), else appends.
+  int U1U2CHMapSave(U1U2CH_MAP& entry);
+  U1U2CH_MAP* U1U2CHMapGet(uint32_t unitID, uint16_t role, uint16_t kind, uint16_t code);
+  int U1U2CHMapIsValid(const U1U2CH_MAP* entry) const;
+  // Remove invalid entries / derive the entries the channels imply; both give
+  // the number of entries.
+  int U1U2CHMapClean();
+  int U1U2CHMapFill();
+
+  // ---------------------------------------------------------------- queries
+  int GetU2sOnU1(uint32_t unitID, std::vector<uint32_t>& ids) const;
+  int GetAChnlsOnU2(uint32_t sensorID, std::vector<uint16_t>& chnls) const;
+  int GetAChnlsOnU1(uint32_t unitID, std::vector<uint16_t>& chnls) const;
+  int GetDChnlsOnU2(uint32_t sensorID, std::vector<uint16_t>& chnls) const;
+  int GetDChnlsOnU1(uint32_t unitID, std::vector<uint16_t>& chnls) const;
+  // Channel indexes of phases A, B, C and the residual of a PT or CT in
+  // slots[0..3] (0xFF none); gives the mask of the slots found.
+  uint8_t GetABCN_OnPtCt(uint32_t sensorID, uint8_t slots[4]) const;
+  // Sample count -> secondary value.
+  double GetK_Sto2(uint16_t chnl) const;
+  // Secondary -> primary; unit receives "KV", "KA", "V" or "A" (may be null;
+  // at least 8 bytes).
+  double GetK_2to1(uint16_t chnl, char* unit) const;
+  double Convert_2to1(uint16_t chnl, double value, char* unit) const;
+  // 1: channels 4g..4g+2 carry Ua, Ub, Uc; 2: Ia, Ib, Ic; else 0.
+  uint8_t GetChnlGroupType(int group) const;
+  // "(V)" or "(A)" by channel kind, else "".
+  static void GetAChnlUnit(uint16_t kind, char* text);
+  int IsExchangeAC(uint32_t sensorID) const;
+  int CanCheckFreq(uint16_t board) const;
+  int CanCheckExci(uint16_t board) const;
+  int CanCheckLowExci(uint16_t board) const;
+  int CanCheckRealPwr(uint16_t board) const;
+  int CanCheckTrnExci(uint16_t board) const;
+  int CanCheckCurErr(uint16_t board) const;
+  static int SameAsHead(const ZA2VOZI_HEAD* a, const ZA2VOZI_HEAD* b);
+  static int SameAsAChnl(const CHNL_STRUCT* a, const CHNL_STRUCT* b);
+  static int SameAsDChnl(const CHNL_STRUCT* a, const CHNL_STRUCT* b);
+  static int SameAsAChnlEx(const CHNL_STRUCT* a, const CHNL_STRUCT* b);
+  static int SameAsChnlGroup(const CHNL_STRUCT* a, const CHNL_STRUCT* b);
+
+  // Criterion parameter blocks
+  // Each block is built in three steps: the channel step (..._InitChns)
+  // clears the block and fills its channel slots from the map; the
+  // coefficient step (..._InitKs) reads only the slots and phase flags and
+  // computes matrices, coefficients, thresholds and the computed flag bits;
+  // the build step (..._Init) looks the unit up, clears the caller's block and
+  // runs the other two on a working block. A block is computed when the low
+  // byte of its first flag word is non-zero; a unit that does not exist or is
+  // of the wrong kind leaves the cleared block. No value is ever inf or NaN:
+  // a value whose divisor is zero stays 0 and leaves the block uncomputed.
+  // Null pointers change nothing.
+  //
+  // Channels of a bus (Ua, Ub, Uc, 3Uo/Un) or a line (Ia, Ib, Ic, 3Io/In)
+  // into slots[0..3] (0xFF none); gives the mask of the filled slots.
+  int FdzSq_InitChns(UNIT1_STRUCT* unit, uint8_t* slots);
+  // Transformer longitudinal differential.
+  void FdzTrmId_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk);
+  void FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk);
+  void FdzTrmId_Init(uint32_t trmID, DU3R_FDZ_TRM_Id* blk);
+  // The reduced layouts, cut out of a computed DU3R_FDZ_TRM_Id; left cleared
+  // when it was not computed.
+  void FdzTrmId_Init(uint32_t trmID, RE3R_FDZ_TRMA_Id* blk);
+  void FdzTrmId_Init(uint32_t trmID, RE3R_FDZ_TRME_Id* blk);
+  // Autotransformer split-side and zero-sequence differential.
+  void FdzTrmIdcw_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk);
+  void FdzTrmIdcw_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk);
+  void FdzTrmIdcw_Init(uint32_t trmID, DU3R_FDZ_TRM_Idcw* blk);
+  // Over-excitation: cleared again unless Ua, Ub and Uc are all mapped.
+  void FdzTrmUf_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Uf* blk);
+  void FdzTrmUf_Init(uint32_t trmID, DU3R_FDZ_TRM_Uf* blk);
+  // Generator differential.
+  void FdzPwrId_InitChns(UNIT1_STRUCT* gen, RE3R_FDZ_PWR_Id* blk);
+  void FdzPwrId_InitKs(UNIT1_STRUCT* gen, RE3R_FDZ_PWR_Id* blk);
+  void FdzPwrId_Init(uint32_t genID, RE3R_FDZ_PWR_Id* blk);
+  // Generator-transformer unit differential; the build step takes the
+  // generator's related main transformer (subtype main).
+  void FdzPTGId_InitChns(UNIT1_STRUCT* gen, UNIT1_STRUCT* trm, RE3R_FDZ_PTG_Id* blk);
+  void FdzPTGId_InitKs(UNIT1_STRUCT* gen, UNIT1_STRUCT* trm, RE3R_FDZ_PTG_Id* blk);
+  void FdzPTGId_Init(uint32_t genID, RE3R_FDZ_PTG_Id* blk);
+  // Other generator criteria: channels, machine data, default settings.
+  void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
+
+ protected:
+  // Index of the first record with that ID: selector 1 units, 2 sensors;
+  // -1 when absent or for another selector.
+  int FindUnit(int selector, uint32_t id) const;
+
+  // Const lookups for the queries; null when absent or out of range.
+  const UNIT1_STRUCT* FindU1(uint32_t id) const;
+  const UNIT2_STRUCT* FindU2(uint32_t id) const;
+  const CHNL_STRUCT* AChnl(int index) const;
+  const CHNL_STRUCT* DChnl(int index) const;
+  // Channels that exist: nAC / nDC, bounded by the blocks.
+  int ACount() const;
+  int DCount() const;
+  // Update without the catch: Copy empties the object when it throws.
+  void UpdateImpl();
+  // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
+  void FillFromChannels();
+
+  // Members. Every implementation file of the class (object, files, legacy
+  // readers, normalisation, map, queries, criterion blocks) works on them
+  // directly; the invariants are:
+  //  - m_AChnls.size() == 16 * m_Head.nADSP, m_DChnls.size() == 32 * m_Head.nDDSP
+  //    (the board counts of the head and the blocks change together, only
+  //    through SetDSPCount);
+  //  - m_Head.nAC <= m_AChnls.size(), m_Head.nDC <= m_DChnls.size();
+  //  - the extension size is m_ExData.size() (m_Head.dwExSize is brought up
+  //    to date only when a file is written);
+  //  - the record counts of the head likewise are those of the arrays only
+  //    after a save.
+  ZA2VOZI_HEAD m_Head;                 // the head record
+  std::vector<UNIT1_STRUCT> m_Units;   // primary units, insertion order
+  std::vector<UNIT2_STRUCT> m_Sensors; // instrument transformers, transducers
+  std::vector<U1U2CH_MAP> m_Maps;      // channel map entries
+  std::vector<CHNL_STRUCT> m_AChnls;   // analog channel block
+  std::vector<CHNL_STRUCT> m_DChnls;   // digital channel block
+  std::vector<uint8_t> m_ExData;       // extension block, opaque
+  int32_t m_lTime;                     // file time of the last Read/Save by path
+};
+
+// Zero-sequence role and criterion kind of a role code; both outputs are 100
+// and 0 (and the result 100) for a role without one.
+QX_EXPORT uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind);

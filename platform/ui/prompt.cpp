@@ -1,0 +1,142 @@
+#include "platform/ui/prompt.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/ui/gbk.h"
+#include "platform/ui/window.h"
+
+namespace qxfw {
+namespace prompt {
+namespace {
+
+Script*& Current() {
+  static Script* s = nullptr;
+  return s;
+}
+
+QWidget* Owner(QWidget* owner) { return owner ? owner : GetMainWindow(); }
+
+int ShowBox(QWidget* owner, const std::string& text, const std::string& caption, UINT style) {
+  QMessageBox box(Owner(owner));
+  box.setWindowTitle(FromGbk(caption));
+  box.setText(FromGbk(text));
+  switch (style & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  switch (style & 0x0F) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return (style & 0x0F) == MB_YESNO ? IDNO : ((style & 0x0F) == MB_OK ? IDOK : IDCANCEL);
+  }
+}
+
+// The file name with the default extension when it has none.
+std::string WithDefaultExt(const QString& path, const std::string& ext) {
+  QString p = path;
+  if (!ext.empty() && QFileInfo(p).suffix().isEmpty()) p += "." + QString::fromStdString(ext);
+  return QFile::encodeName(p).toStdString();
+}
+
+}  // namespace
+
+int Answer_(Record& r) {
+  Script* s = Current();
+  s->records_.push_back(r);
+  if (s->answers_.empty()) {
+    s->records_.back().answered = false;
+    UINT b = r.buttons;
+    return b == MB_YESNO ? IDNO : (b == MB_OK ? IDOK : IDCANCEL);
+  }
+  int id = s->answers_.front().id;
+  s->answers_.pop_front();
+  return id;
+}
+
+bool AnswerFile_(Record& r, std::string& path) {
+  Script* s = Current();
+  s->records_.push_back(r);
+  if (s->answers_.empty()) {
+    s->records_.back().answered = false;
+    return false;
+  }
+  Answer a = s->answers_.front();
+  s->answers_.pop_front();
+  if (a.id != IDOK) return false;
+  path = a.path;
+  return true;
+}
+
+Script::Script(std::vector<Answer> answers) : answers_(answers.begin(), answers.end()), outer_(Current()) {
+  Current() = this;
+}
+Script::~Script() { Current() = outer_; }
+
+int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT style) {
+  if (Current()) {
+    Record r;
+    r.text = text;
+    r.caption = caption;
+    r.style = style;
+    r.icon = style & 0xF0;
+    r.buttons = style & 0x0F;
+    return Answer_(r);
+  }
+  return ShowBox(owner, text, caption, style);
+}
+
+int AfxMessageBox(const std::string& text, UINT style) {
+  return MessageBox(nullptr, text, ToGbk(AppTitle()), style);
+}
+
+bool GetFileName(const FileDialog& spec, std::string& path) {
+  if (Current()) {
+    Record r;
+    r.kind = spec.open ? Record::OpenFile : Record::SaveFile;
+    r.file = spec;
+    std::string chosen;
+    if (!AnswerFile_(r, chosen)) return false;
+    path = spec.open ? chosen : WithDefaultExt(QFile::decodeName(chosen.c_str()), spec.defaultExt);
+    return true;
+  }
+  QFileDialog dlg(Owner(spec.owner));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(spec.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(spec.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!(spec.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  dlg.setNameFilter(QtFilter(spec.filter));
+  if (!spec.fileName.empty()) dlg.selectFile(QFile::decodeName(spec.fileName.c_str()));
+  if (!spec.open && !spec.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  path = QFile::encodeName(dlg.selectedFiles().first()).toStdString();
+  return true;
+}
+
+QString QtFilter(const std::string& gbkFilter) {
+  QStringList parts = FromGbk(gbkFilter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters.join(";;");
+}
+
+}  // namespace prompt
+}  // namespace qxfw

@@ -1,0 +1,582 @@
+// The .wirf file: layout, round trips, validation and reading of corrupt,
+// truncated and old files.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "model/wirfile.h"
+#include "platform/core/file.h"
+#include "tests/fixtures/wirbuilder.h"
+
+using wirfix::Val;
+
+using wirfix::Peek;
+using wirfix::Poke;
+using wirfix::TempDir;
+using wirfix::WirBuilder;
+
+namespace {
+
+constexpr size_t kSaveTime = offsetof(ZA2VOZI_HEAD, lSaveTime);
+
+// A configuration with every kind of record, already in normalised form, so
+// that reading it back changes nothing. Reserved bytes carry patterns that
+// must survive.
+void FullConfig(WirBuilder& b) {
+  using namespace wir;
+  b.Boards(2, 1);
+  ZA2VOZI_HEAD& h = b.Head();
+  wir::SetName(h.szStation, "变电站");
+  h.byReserved[0] = 0x5A;
+  h.byReserved[125] = 0xA5;
+  uint32_t bus = b.Bus("1#母线");
+  uint32_t line = b.Line("线路一", bus);
+  b.U1(line).byReserved[3] = 0x77;
+  b.U1(line).Line.byReserved2[74] = 0x33;
+  uint32_t trn = b.Transformer("主变", TRN_MAIN, WIND_AUTO, 2, 1, 2);
+  uint32_t gen = b.Generator("发电机");
+  uint32_t exc = b.Exciter("励磁机", gen);
+  uint32_t pt = b.PT(bus, "母线PT", SIDE_BUS, ROLE_BUS_U);
+  uint32_t ct = b.CT(line, "线路CT", 0, ROLE_LINE_I1);
+  b.U2(ct).Pt.dwPTID = pt;
+  b.U2(ct).byReserved[69] = 0x11;
+  uint32_t tct = b.CT(trn, "高压侧CT", SIDE_HV, ROLE_TRN_HV_I1);
+  uint32_t gpt = b.PT(gen, "机端PT", SIDE_TERMINAL, ROLE_GEN_U);
+  uint32_t dcv = b.DC(gen, "转子电压", SENSOR_DCV, 1.0, 2.0, 3.0, "MPa");
+  b.U2(dcv).byRole = ROLE_GEN_EXCI_U;
+  b.U2(dcv).bySide = SIDE_EXCITATION;
+  uint32_t ect = b.CT(exc, "励磁机CT", 0, ROLE_EXC_I);
+  for (int i = 0; i < 3; ++i) b.AChnl(i, pt, static_cast<uint8_t>(Q_UA + i));
+  b.AChnl(3, pt, Q_3U0);
+  for (int i = 0; i < 3; ++i) b.AChnl(4 + i, ct, static_cast<uint8_t>(Q_IA + i));
+  for (int i = 0; i < 3; ++i) b.AChnl(16 + i, tct, static_cast<uint8_t>(Q_IA + i));
+  b.AChnl(19, gpt, Q_UA).byReserved2[27] = 0x42;
+  b.AChnl(20, dcv, Q_DCV);
+  b.AChnl(21, ect, Q_IA).byReversed = 1;
+  b.DChnl(0, ct, DF_TRIP_A, "A相跳闸", SIG_PROTECTION);
+  b.DChnl(31, ct, DF_PLAIN, "开关位置", SIG_BREAKER).byReserved2[0] = 0x99;
+  // An empty, unused channel with a name.
+  wir::SetName(b.File().GetAChnl(31)->szName, "备用");
+  b.File().Update();  // derives the map from the channels
+  ASSERT_GT(b.File().GetCount(12), 0);
+  b.ExData({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0});
+}
+
+std::unique_ptr<CWIRFile> ReadImage(const std::vector<uint8_t>& image, int* result = nullptr) {
+  auto f = std::make_unique<CWIRFile>();
+  qxcore::MemFile m(image.data(), image.size());
+  int r = f->Read(m);
+  if (result) *result = r;
+  return f;
+}
+
+std::vector<uint8_t> SaveImage(CWIRFile& f) {
+  qxcore::MemFile m;
+  EXPECT_EQ(f.Save(m), 1);
+  return m.Data();
+}
+
+// Equal but the save time.
+::testing::AssertionResult SameButSaveTime(std::vector<uint8_t> a, std::vector<uint8_t> b) {
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+  if (a.size() >= kSaveTime + 4) {
+    std::memset(a.data() + kSaveTime, 0, 4);
+    std::memset(b.data() + kSaveTime, 0, 4);
+  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return ::testing::AssertionFailure() << "first difference at byte " << i;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(Wirf, EmptyConfigurationIsAHeadAlone) {
+  TempDir dir;
+  CWIRFile f;
+  const std::string path = dir.File("empty.wirf");
+  ASSERT_EQ(f.Save(path.c_str()), 1);
+  std::vector<uint8_t> img = wirfix::ReadBytes(path);
+  ASSERT_EQ(img.size(), 352u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(img.data())), "$ZA2VOZI$");
+  for (size_t off : {180, 184, 188, 192, 202}) EXPECT_EQ(Peek<uint32_t>(img, off), 352u) << off;
+  EXPECT_EQ(Peek<uint32_t>(img, 196), 0u);
+  EXPECT_EQ(Peek<uint16_t>(img, 200), 11);
+  EXPECT_EQ(Peek<double>(img, 160), 50.0);
+  EXPECT_EQ(Peek<uint16_t>(img, 168), 14);
+  EXPECT_EQ(Peek<uint32_t>(img, 170), 8192u);
+  EXPECT_EQ(Peek<float>(img, 216), 10.0f);
+  for (size_t off : {174, 176, 178, 212, 214, 220}) EXPECT_EQ(Peek<uint16_t>(img, off), 0) << off;
+
+  EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+  CWIRFile g;
+  ASSERT_EQ(g.Read(path.c_str()), 1);
+  ZA2VOZI_HEAD expect = *f.GetHead();  // defaults completed by the save
+  EXPECT_EQ(std::memcmp(g.GetHead(), &expect, sizeof expect), 0);
+  EXPECT_EQ(g.GetCount(1) + g.GetCount(2) + g.GetCount(3) + g.GetCount(12), 0);
+  EXPECT_NE(g.GetTime(), 0);
+}
+
+TEST(Wirf, SectionsFollowEachOther) {
+  WirBuilder b;
+  uint32_t line = b.Line("line");
+  b.CT(line, "ct a");
+  b.CT(line, "ct b");
+  std::vector<uint8_t> img = b.Image();
+  EXPECT_EQ(img.size(), 352u + 384 + 512 + 2048 + 4096);
+  EXPECT_EQ(Peek<uint16_t>(img, 176), 1);
+  EXPECT_EQ(Peek<uint16_t>(img, 178), 2);
+  EXPECT_EQ(Peek<uint32_t>(img, 180), 352u);
+  EXPECT_EQ(Peek<uint32_t>(img, 184), 352u + 384);
+  EXPECT_EQ(Peek<uint32_t>(img, 188), 352u + 384 + 512);
+  EXPECT_EQ(Peek<uint32_t>(img, 192), 352u + 384 + 512 + 2048);
+  EXPECT_EQ(Peek<uint32_t>(img, 202), img.size());
+  EXPECT_EQ(Peek<uint16_t>(img, 174), 1) << "wDSP";
+  EXPECT_EQ(b.File().GetSize(), img.size());
+  // Each section is the records as they are in memory.
+  EXPECT_EQ(std::memcmp(img.data() + 352, b.File().GetUnit(1), 384), 0);
+  EXPECT_EQ(std::memcmp(img.data() + 736, b.File().GetUnit(2), 512), 0);
+  EXPECT_EQ(std::memcmp(img.data(), b.File().GetHead(), 352), 0) << "the completed head stays in the object";
+}
+
+TEST(Wirf, MapSectionOnlyForTheTypesThatCarryIt) {
+  for (uint16_t rtype : {0, 1, 2, 4, 5, 6, 10, 11, 12}) {
+    WirBuilder b(rtype);
+    uint32_t line = b.Line("line");
+    uint32_t ct = b.CT(line, "ct", 0, wir::ROLE_LINE_I1);
+    b.AChnl(0, ct, wir::Q_IA);
+    b.AChnl(1, ct, wir::Q_IB);
+    b.Map(0, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+    b.Map(1, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+    const uint32_t estimate = b.File().GetSize();
+    std::vector<uint8_t> img = b.Image();
+    const bool carries = rtype == 4 || rtype == 5 || rtype >= 10;
+    const size_t base = 352 + 384 + 256 + 2048 + 4096;
+    EXPECT_EQ(img.size(), base + (carries ? 32 : 0)) << rtype;
+    EXPECT_EQ(Peek<uint16_t>(img, 220), carries ? 2 : 0) << rtype;
+    EXPECT_EQ(b.File().GetCount(12), 2) << "entries stay in memory";
+    // The estimate leaves out the map of type 4, which is written all the same.
+    EXPECT_EQ(estimate, base + (carries && rtype != 4 ? 32 : 0)) << rtype;
+  }
+}
+
+TEST(Wirf, SaveSetsTheCounterToOneAboveTheLargestId) {
+  WirBuilder b;
+  UNIT1_STRUCT u{};
+  u.byType = wir::UNIT_BUS;
+  b.Unit(u);
+  b.Unit(u);
+  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].dwID = 3;
+  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[1].dwID = 9;
+  b.Head().dwUID = 12;
+  std::vector<uint8_t> img = b.Image();
+  EXPECT_EQ(Peek<uint32_t>(img, 196), 10u);
+  EXPECT_EQ(Val(b.Head().dwUID), 10u);
+}
+
+TEST(Wirf, SaveTimeComesFromTheClock) {
+  WirBuilder b;
+  {
+    wirfix::FixedSaveTime t(123456789);
+    EXPECT_EQ(Peek<int32_t>(b.Image(), kSaveTime), 123456789);
+  }
+  std::vector<uint8_t> img = b.Image();
+  EXPECT_NEAR(Peek<int32_t>(img, kSaveTime), static_cast<double>(time(nullptr)), 60.0);
+}
+
+TEST(Wirf, RoundTripKeepsEveryByteButTheSaveTime) {
+  WirBuilder b;
+  FullConfig(b);
+  std::vector<uint8_t> first;
+  {
+    wirfix::FixedSaveTime t(1000);
+    first = b.Image();
+  }
+  TempDir dir;
+  const std::string path = dir.File("full.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, first));
+  ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+
+  CWIRFile byPath;
+  ASSERT_EQ(byPath.Read(path.c_str()), 1);
+  std::vector<uint8_t> second;
+  {
+    wirfix::FixedSaveTime t(2000);
+    second = SaveImage(byPath);
+  }
+  EXPECT_TRUE(SameButSaveTime(first, second));
+  EXPECT_EQ(Peek<int32_t>(second, kSaveTime), 2000);
+
+  // The same through a descriptor and through a memory file.
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  CWIRFile byFd;
+  EXPECT_EQ(byFd.Read(fd), 1);
+  ::close(fd);
+  EXPECT_TRUE(SameButSaveTime(first, SaveImage(byFd)));
+  EXPECT_TRUE(SameButSaveTime(first, SaveImage(*ReadImage(first))));
+
+  // Records compare whole, reserved bytes included.
+  CWIRFile& orig = b.File();
+  ASSERT_EQ(byPath.GetCount(1), orig.GetCount(1));
+  EXPECT_EQ(std::memcmp(byPath.GetUnit(1), orig.GetUnit(1), orig.GetCount(1) * sizeof(UNIT1_STRUCT)), 0);
+  EXPECT_EQ(std::memcmp(byPath.GetUnit(2), orig.GetUnit(2), orig.GetCount(2) * sizeof(UNIT2_STRUCT)), 0);
+  EXPECT_EQ(std::memcmp(byPath.GetUnit(3), orig.GetUnit(3), orig.GetCount(3) * sizeof(CHNL_STRUCT)), 0);
+  EXPECT_EQ(std::memcmp(byPath.GetUnit(4), orig.GetUnit(4), orig.GetCount(4) * sizeof(CHNL_STRUCT)), 0);
+  EXPECT_EQ(std::memcmp(byPath.GetUnit(12), orig.GetUnit(12), orig.GetCount(12) * sizeof(U1U2CH_MAP)), 0);
+  EXPECT_EQ(byPath.GetHead()->byReserved[0], 0x5A);
+  uint32_t n;
+  EXPECT_EQ(byPath.GetExData(n) != nullptr, true);
+  EXPECT_EQ(n, 16u);
+}
+
+TEST(Wirf, SaveByPathStoresTheFileTime) {
+  TempDir dir;
+  const std::string path = dir.File("t.wirf");
+  WirBuilder b;
+  ASSERT_EQ(b.File().Save(path.c_str()), 1);
+  qxcore::FileStatus st;
+  ASSERT_TRUE(qxcore::GetFileStatus(path, st));
+  EXPECT_EQ(b.File().GetTime(), static_cast<int32_t>(st.mtime));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"t.wirf"}) << "no temporary file left";
+}
+
+TEST(Wirf, FailedSaveLeavesThePreviousFile) {
+  TempDir dir;
+  const std::string path = dir.File("keep.wirf");
+  WirBuilder small;
+  ASSERT_TRUE(small.WriteTo(path));
+  const std::vector<uint8_t> before = wirfix::ReadBytes(path);
+  const int32_t time = small.File().GetTime();
+
+  // The disk fills up in the middle of the write.
+  WirBuilder big(wir::RT_RE3R, 6, 8);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit lim = old;
+  lim.rlim_cur = 8192;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  const int r = big.File().Save(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(wirfix::ReadBytes(path), before);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"keep.wirf"});
+  EXPECT_EQ(big.File().GetTime(), 0);
+
+  // More records than the head can count.
+  WirBuilder many;
+  UNIT1_STRUCT u{};
+  u.byType = wir::UNIT_BUS;
+  for (int i = 0; i < 65536; ++i) many.File().SaveUnit(u), u.dwID = 0;
+  EXPECT_EQ(many.File().Save(path.c_str()), 0);
+  EXPECT_EQ(wirfix::ReadBytes(path), before);
+
+  // No folder to write into.
+  EXPECT_EQ(small.File().Save(dir.File("missing/x.wirf").c_str()), 0);
+  EXPECT_EQ(small.File().Save(""), 0);
+  EXPECT_EQ(small.File().GetTime(), time);
+}
+
+TEST(Wirf, OldHeadTakesItsBoardsFromWDSP) {
+  WirBuilder b(wir::RT_RE3R, 2, 2);
+  std::vector<uint8_t> img = b.Image();
+  Poke<uint8_t>(img, 210, 0);
+  Poke<uint8_t>(img, 211, 0);
+  Poke<uint16_t>(img, 212, 0);
+  Poke<uint16_t>(img, 214, 0);
+  std::memcpy(img.data() + 16, "1.50\0", 5);
+  TempDir dir;
+  const std::string path = dir.File("old.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+  EXPECT_EQ(wirfix::ReadBytes(path), img) << "a consistent old head is not rewritten";
+  CWIRFile f;
+  ASSERT_EQ(f.Read(path.c_str()), 1);
+  EXPECT_EQ(f.GetCount(10), 2);
+  EXPECT_EQ(f.GetCount(11), 2);
+  EXPECT_EQ(f.GetCount(3), 32);
+  EXPECT_EQ(f.GetCount(4), 64);
+  EXPECT_STREQ(f.GetHead()->szVersion, "2.00");
+}
+
+namespace {
+
+// A file whose sections were sized by wDSP = 2 while its head says one
+// board of each.
+std::vector<uint8_t> SizedByWDSP() {
+  WirBuilder b(wir::RT_RE3R, 2, 2);
+  uint32_t bus = b.Bus("bus");
+  b.AChnl(20, b.PT(bus, "pt", 0, wir::ROLE_BUS_U), wir::Q_UA);
+  std::vector<uint8_t> img = b.Image();
+  Poke<uint8_t>(img, 210, 1);
+  Poke<uint8_t>(img, 211, 1);
+  Poke<uint16_t>(img, 212, 16);
+  Poke<uint16_t>(img, 214, 32);
+  return img;
+}
+
+}  // namespace
+
+TEST(Wirf, HeadSizedByWDSPIsRepairedOnDisk) {
+  TempDir dir;
+  const std::string path = dir.File("wdsp.wirf");
+  std::vector<uint8_t> img = SizedByWDSP();
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+  std::vector<uint8_t> disk = wirfix::ReadBytes(path);
+  ASSERT_EQ(disk.size(), img.size());
+  EXPECT_EQ(disk[210], 2);
+  EXPECT_EQ(disk[211], 2);
+  EXPECT_EQ(Peek<uint16_t>(disk, 212), 32);
+  EXPECT_EQ(Peek<uint16_t>(disk, 214), 64);
+  EXPECT_EQ(std::memcmp(disk.data() + 352, img.data() + 352, img.size() - 352), 0) << "only the head changes";
+  CWIRFile f;
+  ASSERT_EQ(f.Read(path.c_str()), 1);
+  EXPECT_EQ(f.GetAChnl(20)->byCode, wir::Q_UA);
+}
+
+TEST(Wirf, HeadSizedByWDSPThatStillFailsIsNotTouched) {
+  struct Case {
+    const char* what;
+    void (*spoil)(std::vector<uint8_t>&);
+  } cases[] = {
+      {"one byte short", [](std::vector<uint8_t>& i) { i.pop_back(); }},
+      {"one byte long", [](std::vector<uint8_t>& i) { i.push_back(0); }},
+      {"wDSP of 7 boards",
+       [](std::vector<uint8_t>& i) {
+         Poke<uint16_t>(i, 174, 7);
+         Poke<uint32_t>(i, 192, Peek<uint32_t>(i, 188) + 7 * 2048);
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("x.wirf");
+    std::vector<uint8_t> img = SizedByWDSP();
+    c.spoil(img);
+    ASSERT_TRUE(wirfix::WriteBytes(path, img));
+    EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << c.what;
+    EXPECT_EQ(wirfix::ReadBytes(path), img) << c.what;
+  }
+}
+
+TEST(Wirf, CorruptHeadsAreRefused) {
+  WirBuilder b;
+  FullConfig(b);
+  const std::vector<uint8_t> good = b.Image();
+  const uint32_t digital = Peek<uint32_t>(good, 192);
+  struct Case {
+    const char* what;
+    size_t offset;
+    int width;
+    uint32_t value;
+  } cases[] = {
+      {"magic", 8, 1, '%'},
+      {"magic without terminator", 9, 1, 'X'},
+      {"7 analog boards", 210, 1, 7},
+      {"9 digital boards", 211, 1, 9},
+      {"unit offset", 180, 4, 353},
+      {"sensor offset", 184, 4, 352},
+      {"analog offset", 188, 4, Peek<uint32_t>(good, 188) + 128},
+      {"digital offset", 192, 4, digital + 128},
+      {"unit count", 176, 2, 6},
+      {"sensor count", 178, 2, 0},
+      {"more analog channels than boards", 212, 2, 33},
+      {"fewer analog channels than boards", 212, 2, 31},
+      {"more digital channels than boards", 214, 2, 33},
+      {"map count", 220, 2, static_cast<uint32_t>(Peek<uint16_t>(good, 220) + 1)},
+      {"extension size", 206, 4, 17},
+      {"huge extension size", 206, 4, 0xFFFFFFF0u},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> img = good;
+    if (c.width == 1) Poke<uint8_t>(img, c.offset, static_cast<uint8_t>(c.value));
+    if (c.width == 2) Poke<uint16_t>(img, c.offset, static_cast<uint16_t>(c.value));
+    if (c.width == 4) Poke<uint32_t>(img, c.offset, c.value);
+    const std::string path = dir.File("bad.wirf");
+    ASSERT_TRUE(wirfix::WriteBytes(path, img));
+    EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << c.what;
+    CWIRFile f;
+    EXPECT_EQ(f.Read(path.c_str()), 0) << c.what;
+    EXPECT_EQ(wirfix::ReadBytes(path), img) << c.what;
+    ReadImage(img);  // whatever it gives, it stays inside its buffers
+  }
+}
+
+TEST(Wirf, SizesAddUpInSixtyFourBits) {
+  // A file cut short by 100 bytes whose extension size makes a 32-bit sum
+  // come out right.
+  WirBuilder b;
+  std::vector<uint8_t> img = b.Image();
+  img.resize(img.size() - 100);
+  Poke<uint32_t>(img, 206, 0xFFFFFFFFu - 99);
+  TempDir dir;
+  const std::string path = dir.File("wrap.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0);
+  int r = 1;
+  ReadImage(img, &r);
+  EXPECT_EQ(r, 0);
+}
+
+TEST(Wirf, CraftedCountsNeverReachPastTheBlocks) {
+  // Read by descriptor and by file object skips the path's check, so the
+  // reader must refuse these itself.
+  WirBuilder b;
+  FullConfig(b);
+  const std::vector<uint8_t> good = b.Image();
+  struct Case {
+    const char* what;
+    size_t offset;
+    uint16_t value;
+  } cases[] = {
+      {"analog channels beyond the block", 212, 1000},
+      {"digital channels beyond the block", 214, 65535},
+      {"units beyond the file", 176, 65535},
+      {"sensors beyond the file", 178, 65535},
+      {"map entries beyond the file", 220, 65535},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> img = good;
+    Poke<uint16_t>(img, c.offset, c.value);
+    int r = 1;
+    ReadImage(img, &r);
+    EXPECT_EQ(r, 0) << c.what;
+    const std::string path = dir.File("crafted.wirf");
+    ASSERT_TRUE(wirfix::WriteBytes(path, img));
+    int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    CWIRFile f;
+    EXPECT_EQ(f.Read(fd), 0) << c.what;
+    ::close(fd);
+  }
+  std::vector<uint8_t> img = good;
+  Poke<uint32_t>(img, 206, 0x7FFFFFFF);
+  int r = 1;
+  ReadImage(img, &r);
+  EXPECT_EQ(r, 0) << "an extension larger than the file is not allocated";
+}
+
+TEST(Wirf, EveryTruncationIsRefused) {
+  WirBuilder b;
+  b.Boards(1, 0);
+  uint32_t bus = b.Bus("bus");
+  uint32_t pt = b.PT(bus, "pt", 0, wir::ROLE_BUS_U);
+  b.AChnl(0, pt, wir::Q_UA);
+  b.AChnl(1, pt, wir::Q_UB);
+  b.File().Update();
+  b.ExData({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0});
+  const std::vector<uint8_t> img = b.Image();
+  ASSERT_EQ(Peek<uint16_t>(img, 220), 2);
+  TempDir dir;
+  const std::string path = dir.File("cut.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  for (size_t len = img.size(); len-- > 0;) {
+    std::vector<uint8_t> cut(img.begin(), img.begin() + static_cast<std::ptrdiff_t>(len));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(len)), 0);
+    ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << len;
+    int r = 1;
+    ReadImage(cut, &r);
+    ASSERT_EQ(r, 0) << len;
+  }
+  int r = 0;
+  ReadImage(img, &r);
+  EXPECT_EQ(r, 1);
+}
+
+TEST(Wirf, LaterMapEntryWithTheSameKeyWins) {
+  WirBuilder b;
+  uint32_t line = b.Line("line");
+  uint32_t ct = b.CT(line, "ct", 0, wir::ROLE_LINE_I1);
+  b.AChnl(0, ct, wir::Q_IA);
+  b.AChnl(5, ct, wir::Q_IA);
+  b.Map(0, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+  std::vector<uint8_t> img = b.Image();
+  ASSERT_EQ(Peek<uint16_t>(img, 220), 1);
+  // Append a second entry with the same key and another channel.
+  std::vector<uint8_t> entry(img.end() - 16, img.end());
+  Poke<uint16_t>(entry, 0, 5);
+  img.insert(img.end(), entry.begin(), entry.end());
+  Poke<uint16_t>(img, 220, 2);
+  Poke<uint32_t>(img, 202, Peek<uint32_t>(img, 202) + 16);
+  TempDir dir;
+  const std::string path = dir.File("dup.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  CWIRFile f;
+  ASSERT_EQ(f.Read(path.c_str()), 1);
+  ASSERT_EQ(f.GetCount(12), 1);
+  EXPECT_EQ(Val(static_cast<U1U2CH_MAP*>(f.GetUnit(12))->wChnl), 5);
+  EXPECT_EQ(Val(f.GetHead()->nU1U2CHmaps), 1);
+}
+
+TEST(Wirf, ZeroDriftThresholdBelowTheMinimumIsRestored) {
+  for (float v : {0.0f, 0.00005f, -3.0f}) {
+    WirBuilder b;
+    b.Head().fZeroDrift = v;
+    EXPECT_EQ(Val(ReadImage(b.Image())->GetHead()->fZeroDrift), 10.0f) << v;
+  }
+  WirBuilder b;
+  b.Head().fZeroDrift = 0.5f;
+  EXPECT_EQ(Val(ReadImage(b.Image())->GetHead()->fZeroDrift), 0.5f);
+}
+
+TEST(Wirf, EntryPointsRefuseWhatTheyCannotRead) {
+  TempDir dir;
+  CWIRFile f;
+  EXPECT_EQ(CWIRFile::CheckFile(dir.File("absent.wirf").c_str()), 0);
+  EXPECT_EQ(CWIRFile::CheckFile(dir.Path().c_str()), 0) << "a folder";
+  EXPECT_EQ(CWIRFile::CheckFile(nullptr), 0);
+  EXPECT_EQ(f.Read(dir.File("absent.wirf").c_str()), 0);
+  EXPECT_EQ(f.Read(-1), 0);
+  EXPECT_EQ(f.ReadWirf(-1), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(f.Read(fds[0]), 0) << "a closed descriptor";
+
+  // A closed file object; closing it again after a failed read is harmless.
+  WirBuilder b;
+  qxcore::MemFile m(b.Image().data(), 352);
+  m.Close();
+  EXPECT_EQ(f.Read(m), 0);
+  EXPECT_EQ(f.ReadWirf(m), 0);
+  m.Close();
+  qxcore::DiskFile d;
+  EXPECT_EQ(f.Read(d), 0);
+  d.Close();
+
+  // Short of the 16 lead bytes by descriptor.
+  const std::string path = dir.File("short");
+  ASSERT_TRUE(wirfix::WriteBytes(path, {'$', 'Z', 'A'}));
+  int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_EQ(f.Read(fd), 0);
+  ::close(fd);
+  EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0);
+}
+
+TEST(Wirf, ReadStartsFromAnEmptyObject) {
+  WirBuilder small;
+  small.Bus("only");
+  std::vector<uint8_t> img = small.Image();
+  WirBuilder b;
+  FullConfig(b);
+  qxcore::MemFile m(img.data(), img.size());
+  ASSERT_EQ(b.File().Read(m), 1);
+  EXPECT_EQ(b.File().GetCount(1), 1);
+  EXPECT_EQ(b.File().GetCount(2), 0);
+  EXPECT_EQ(b.File().GetCount(12), 0);
+  EXPECT_EQ(b.File().GetCount(10), 1);
+  uint32_t n;
+  EXPECT_EQ(b.File().GetExData(n), nullptr);
+}

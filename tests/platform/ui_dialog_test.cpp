@@ -1,0 +1,171 @@
+#include "platform/ui/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <string>
+#include <vector>
+
+#include "platform/ui/gbk.h"
+#include "platform/ui/prompt.h"
+
+namespace {
+
+using namespace qxfw;
+
+// A template made in code, as uic would make it: controls with their ids.
+void BuildTemplate(QWidget* w) {
+  auto* layout = new QVBoxLayout(w);
+  auto add = [&](QWidget* c, int id) {
+    SetControlId(c, id);
+    layout->addWidget(c);
+  };
+  add(new QLineEdit, 6011);
+  add(new QLineEdit, 6021);
+  auto* combo = new QComboBox;
+  combo->addItems({"50Hz", "60Hz"});
+  add(combo, 6053);
+  add(new QCheckBox("c"), 6158);
+  add(new QPushButton("OK"), IDOK);
+  add(new QPushButton("Cancel"), IDCANCEL);
+}
+
+class TestDlg : public Dialog {
+ public:
+  std::string name = "1#\xC4\xB8\xCF\xDF";  // 1#母线
+  float voltage = 220.5f;
+  int kind = 1;
+  int reactor = 1;
+  std::vector<std::string> events;
+  bool showBoxOnKillFocus = false;
+
+  TestDlg() : Dialog(605, BuildTemplate) {
+    SetHandlers({
+        {6011, Change, [this] { events.push_back("change6011"); }},
+        {6053, SelChange, [this] { events.push_back("sel6053"); }},
+        {6021, KillFocus,
+         [this] {
+           events.push_back("kill6021");
+           if (showBoxOnKillFocus) {
+             MessageBox("x");
+             Notify(item(6011), KillFocus);  // the box took the focus from another control
+           }
+         }},
+        {6011, KillFocus, [this] { events.push_back("kill6011"); }},
+    });
+  }
+  void DoDataExchange(DataExchange& dx) override {
+    dx.text(6011, name, 47);
+    dx.number(6021, voltage);
+    dx.comboIndex(6053, kind);
+    dx.check(6158, reactor);
+  }
+};
+
+TEST(Dialog, FillsControlsByIdAndTakesThemBackOnOk) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [](Dialog& d) {
+    EXPECT_EQ(d.GetDlgItemText(6011), "1#\xC4\xB8\xCF\xDF");
+    EXPECT_EQ(d.GetDlgItemText(6021), "220.5");
+    EXPECT_EQ(d.itemAs<QComboBox>(6053)->currentIndex(), 1);
+    test::SetText(d, 6011, QStringLiteral("2#母线"));
+    test::SetText(d, 6021, " 110 ");
+    test::Choose(d, 6053, 0);
+    d.itemAs<QCheckBox>(6158)->click();
+    test::Press(d, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.name, ToGbk(QStringLiteral("2#母线")));
+  EXPECT_FLOAT_EQ(dlg.voltage, 110.0f);
+  EXPECT_EQ(dlg.kind, 0);
+  EXPECT_EQ(dlg.reactor, 0);
+  EXPECT_EQ(test::PendingDialogScripts(), 0u);
+}
+
+TEST(Dialog, ABadNumberShowsTheMessageKeepsTheDialogAndFocusesTheField) {
+  prompt::Script script;
+  TestDlg dlg;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    test::SetText(d, 6021, "12kV");
+    test::Press(d, IDOK);
+    EXPECT_TRUE(d.isVisible());  // still open
+    EXPECT_EQ(d.focusWidget(), d.item(6021));
+    test::Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(script.Prompts().size(), 1u);
+  EXPECT_EQ(script.Prompts()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD2\xBB\xB8\xF6\xCA\xFD\xD7\xD6\xA1\xA3");  // 请输入一个数字。
+  EXPECT_FLOAT_EQ(dlg.voltage, 220.5f);
+}
+
+TEST(Dialog, NotificationsKeepTheOriginalMeaning) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    dlg.events.clear();
+    d.SetDlgItemText(6011, "abc");                 // code sets the text: reported
+    d.itemAs<QComboBox>(6053)->setCurrentIndex(0); // code selects: not reported
+    test::Choose(d, 6053, 1);                      // the user selects: reported
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(dlg.events, (std::vector<std::string>{"change6011", "sel6053"}));
+}
+
+TEST(Dialog, LostFocusHandlerIsNotReenteredWhileItShowsABox) {
+  prompt::Script script({IDOK});
+  TestDlg dlg;
+  dlg.showBoxOnKillFocus = true;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    dlg.events.clear();
+    Notify(d.item(6021), KillFocus);
+    Notify(d.item(6011), KillFocus);  // after the handler: reported again
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(dlg.events, (std::vector<std::string>{"kill6021", "kill6011"}));
+}
+
+TEST(Dialog, EditLimitCountsGbkBytes) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [](Dialog& d) {
+    auto* e = d.itemAs<QLineEdit>(6011);
+    e->clear();
+    e->setFocus();
+    for (int i = 0; i < 30; ++i) {  // types 30 double-byte characters
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+      QApplication::sendEvent(e, &key);
+    }
+    EXPECT_EQ(GbkLength(e->text()), 46u);               // 23 fit into 47 bytes
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+}
+
+TEST(Dialog, EscapeCancelsThroughOnCancel) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [](Dialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST(Dialog, DialogWithoutParentBelongsToTheMainWindow) {
+  QWidget main;
+  MainWindowScope scope(&main);
+  TestDlg dlg;
+  QWidget* parent = nullptr;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    parent = d.parentWidget();
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(parent, &main);
+  dlg.setParent(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "platform/ui/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/window.h"
+
+namespace {
+
+using namespace qxfw;
+
+TEST(PromptScript, RecordsEveryBoxAndAnswersInOrder) {
+  SetAppTitle("QX2FCON");
+  prompt::Script script({IDNO, IDYES});
+  EXPECT_EQ(prompt::AfxMessageBox("\xCA\xC7\xB7\xF1\xA3\xBF", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(prompt::MessageBox(nullptr, "b", "", MB_YESNO | MB_ICONQUESTION), IDYES);
+  EXPECT_EQ(prompt::MessageBox(nullptr, "c", "", MB_ICONERROR), IDOK);  // none left: the only button
+  ASSERT_EQ(script.Prompts().size(), 3u);
+  const auto& p = script.Prompts();
+  EXPECT_EQ(p[0].text, "\xCA\xC7\xB7\xF1\xA3\xBF");
+  EXPECT_EQ(p[0].caption, "QX2FCON");  // the framework's boxes carry the application title
+  EXPECT_EQ(p[0].style, 36u);
+  EXPECT_EQ(p[0].icon, MB_ICONQUESTION);
+  EXPECT_EQ(p[0].buttons, MB_YESNO);
+  EXPECT_EQ(p[1].caption, "");
+  EXPECT_TRUE(p[1].answered);
+  EXPECT_FALSE(p[2].answered);
+  EXPECT_EQ(p[2].style, 16u);
+}
+
+TEST(PromptScript, UnansweredQuestionsAreRefused) {
+  prompt::Script script;
+  EXPECT_EQ(prompt::AfxMessageBox("q", MB_YESNO), IDNO);
+  EXPECT_EQ(prompt::AfxMessageBox("q", MB_YESNOCANCEL), IDCANCEL);
+  std::string path = "unchanged";
+  prompt::FileDialog open;
+  EXPECT_FALSE(prompt::GetFileName(open, path));
+  EXPECT_EQ(path, "unchanged");
+}
+
+TEST(PromptScript, FileDialogsGetTheDefaultExtensionOnlyWhenSavingWithoutOne) {
+  prompt::Script script({{IDOK, "/tmp/a"}, {IDOK, "/tmp/b.wirf"}, {IDOK, "/tmp/c"}, IDCANCEL});
+  prompt::FileDialog save;
+  save.open = false;
+  save.defaultExt = "wirf";
+  save.filter = "W(*.wirf)|*.wirf||";
+  std::string path;
+  ASSERT_TRUE(prompt::GetFileName(save, path));
+  EXPECT_EQ(path, "/tmp/a.wirf");
+  ASSERT_TRUE(prompt::GetFileName(save, path));
+  EXPECT_EQ(path, "/tmp/b.wirf");
+  prompt::FileDialog open;
+  open.defaultExt = "wirf";
+  ASSERT_TRUE(prompt::GetFileName(open, path));
+  EXPECT_EQ(path, "/tmp/c");
+  EXPECT_FALSE(prompt::GetFileName(open, path));
+  ASSERT_EQ(script.Prompts().size(), 4u);
+  EXPECT_EQ(script.Prompts()[0].kind, prompt::Record::SaveFile);
+  EXPECT_EQ(script.Prompts()[0].file.filter, "W(*.wirf)|*.wirf||");
+  EXPECT_EQ(script.Prompts()[2].kind, prompt::Record::OpenFile);
+}
+
+TEST(PromptFilter, FrameworkFilterBecomesQtFilter) {
+  EXPECT_EQ(prompt::QtFilter("A(*.wirf, *.con)|*.wirf;*.con|B|*.ext||"),
+            QString("A(*.wirf, *.con) (*.wirf *.con);;B (*.ext)"));
+}
+
+}  // namespace
