@@ -21,7 +21,7 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+using qxfw::ToQColor;
 
 // A rectangle with exclusive right and bottom, as the drawing calls take it.
 struct WinRect {
@@ -559,7 +559,7 @@ bool CGridCtrl::DrawCell(QPainter& p, int row, int col, QRect rect, bool) {
   if (rect.width() <= 1 || rect.height() <= 1) return true;
   const GRID_CELL* cell = GetCell(row, col);
   if (!cell) return false;
-  COLORREF bk = cell->crBack, tx = cell->crText;
+  qxfw::COLORREF bk = cell->crBack, tx = cell->crText;
   if (cell->nState & GVIS_MODIFIED) {
     if (cell->crModifiedBack != CLR_DEFAULT) bk = cell->crModifiedBack;
     if (cell->crModifiedText != CLR_DEFAULT) tx = cell->crModifiedText;
@@ -603,8 +603,8 @@ bool CGridCtrl::DrawFixedCell(QPainter& p, int row, int col, QRect rect, bool) {
   if (rect.width() <= 1 || rect.height() <= 1) return true;
   const GRID_CELL* cell = GetCell(row, col);
   if (!cell) return false;
-  const COLORREF bk = cell->crBack == CLR_DEFAULT ? crFixedBkColour : cell->crBack;
-  const COLORREF tx = cell->crText == CLR_DEFAULT ? crFixedTextColour : cell->crText;
+  const qxfw::COLORREF bk = cell->crBack == CLR_DEFAULT ? crFixedBkColour : cell->crBack;
+  const qxfw::COLORREF tx = cell->crText == CLR_DEFAULT ? crFixedTextColour : cell->crText;
   WinRect wr{rect.left(), rect.top(), rect.left() + rect.width() - 1, rect.top() + rect.height() - 1};
   p.fillRect(wr.q(), ToQColor(bk));
   p.save();

@@ -11,6 +11,7 @@
 
 #include "controls/grid/gridctrl.h"
 #include "controls/grid/gridedit.h"
+#include "platform/ui/dialog.h"
 
 namespace {
 
@@ -254,7 +255,14 @@ void CGridCtrl::OnLButtonUp(const QPoint& p) {
   m_nMouseMode = MOUSE_NOTHING;
   viewport()->setCursor(Qt::ArrowCursor);
   if (IsValid(m_LeftClickDownCell)) {
-    QMetaObject::invokeMethod(this, [this] { emit gridCommand(GetDlgCtrlID()); }, Qt::QueuedConnection);
+    // Posted, as the command message of a control to its dialog was.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          emit gridCommand(GetDlgCtrlID());
+          qxfw::Notify(this, qxfw::Clicked);
+        },
+        Qt::QueuedConnection);
     ToggleCheckCell(m_LeftClickDownCell);
   }
 }

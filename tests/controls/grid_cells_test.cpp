@@ -14,7 +14,7 @@ TEST(GridCells, EmptyGridHasNoCellsAndPaintsOnlyTheOutsideColour) {
   EXPECT_EQ(g.GetColumnCount(), 0);
   EXPECT_EQ(g.GetCell(0, 0), nullptr);
   EXPECT_FALSE(g.GetFocusCell().IsValid());
-  g.crBkColour = RGB(160, 220, 150);
+  g.crBkColour = qxfw::RGB(160, 220, 150);
   const QImage img = h.vp()->grab().toImage();
   const QColor want = gridtest::Ref(g.crBkColour);
   int other = 0;
@@ -97,7 +97,7 @@ TEST(GridCells, GetItemCopiesOnlyTheMaskedFields) {
   GRID_CELL* cell = h.grid->GetCell(1, 2);
   cell->nImage = 3;
   cell->nCurSel = 2;
-  cell->crBack = RGB(225, 225, 225);
+  cell->crBack = qxfw::RGB(225, 225, 225);
   GRID_ITEM item;
   item.row = 1;
   item.col = 2;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "controls/grid/gridedit.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using gridtest::GridHost;
@@ -397,5 +398,5 @@ TEST(GridEdit, ListEditorLooksRight) {
   h.grid->OnEditCell(2, 2, GK_LBUTTON);
   ASSERT_NE(OpenList(h), nullptr);
   EXPECT_EQ(OpenList(h)->currentText(), "500.00");
-  h.window.grab().save(QStringLiteral("grid_list_editor.png"));
+  qxtest::Shot(h.window, "grid_list_editor");
 }

@@ -19,7 +19,7 @@ namespace gridtest {
 
 using Note = std::tuple<int, int, int, int>;  // code, row, col, extra
 
-inline QColor Ref(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+inline QColor Ref(qxfw::COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 class GridHost {
  public:

@@ -6,6 +6,8 @@
 
 #include "controls/grid/gridedit.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/dialog.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 #include "ui_grid_host.h"
 
@@ -39,26 +41,28 @@ const CStringArray kCtPrimary = {"3000.00", "2500.00", "2000.00", "1250.00", "12
                                  "1000.00", "800.00",  "600.00",  "500.00",  "300.00"};
 const CStringArray kCtSecondary = {"5.00", "1.00"};
 
-struct LineDialog {
-  QDialog dlg;
-  Ui::GridHostDialog ui;
-  CGridImageList marks;
-  CGridCtrl* grid;
+// The sensor grid of an equipment dialog, on the window layer's dialog.
+class CLineGridDlg : public qxfw::Dialog {
+ public:
+  static constexpr int kTemplate = 9607;
+  CLineGridDlg() : Dialog(kTemplate, qxfw::Template<Ui::GridHostDialog>()) {
+    SetHandlers({{6154, GN_ENDEDIT, [this](qxfw::Notification& n) {
+                   const auto* nm = static_cast<const GRID_NOTIFY*>(n.data);
+                   endEdits.emplace_back(nm->row, nm->col, nm->extra);
+                 }}});
+  }
 
-  ~LineDialog() { delete grid; }
-
-  LineDialog() {
-    ui.setupUi(&dlg);
-    grid = ui.grid6154;
+  bool OnInitDialog() override {
+    grid = itemAs<CGridCtrl>(6154);
     marks.Create(MarkStrip(), 16, QColor(0, 255, 0));
     grid->pImageList = &marks;
-    grid->SetFont(dlg.font());
-    grid->crTextColour = RGB(0, 0, 0);
-    grid->crTextBkColour = RGB(255, 255, 255);
-    grid->crBkColour = RGB(160, 220, 150);
-    grid->crFixedTextColour = RGB(0, 0, 255);
-    grid->crFixedBkColour = RGB(166, 196, 236);
-    grid->crGridLineColour = RGB(0, 0, 128);
+    grid->SetFont(font());
+    grid->crTextColour = qxfw::RGB(0, 0, 0);
+    grid->crTextBkColour = qxfw::RGB(255, 255, 255);
+    grid->crBkColour = qxfw::RGB(160, 220, 150);
+    grid->crFixedTextColour = qxfw::RGB(0, 0, 255);
+    grid->crFixedBkColour = qxfw::RGB(166, 196, 236);
+    grid->crGridLineColour = qxfw::RGB(0, 0, 128);
     grid->bAllowRowResize = grid->bAllowColumnResize = false;
     grid->bSortOnClick = false;
     grid->bEnableSelection = false;
@@ -92,52 +96,64 @@ struct LineDialog {
         cell->strText = cell->strOriginal = values[r - 1][c - 1];
       }
     }
+    return Dialog::OnInitDialog();
   }
+
+  void OnOK() override {
+    for (int r = 1; r <= 2; ++r) read.push_back({grid->GetItemText(r, 1), grid->GetItemText(r, 2)});
+    Dialog::OnOK();
+  }
+
+  CGridCtrl* grid = nullptr;
+  CGridImageList marks;
+  std::vector<std::tuple<int, int, int>> endEdits;  // row, col, extra
+  std::vector<std::pair<std::string, std::string>> read;
 };
 
 }  // namespace
 
 TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
-  LineDialog d;
-  EXPECT_EQ(d.grid->GetDlgCtrlID(), 6154);
-  EXPECT_EQ(d.grid->property("windowClass").toString(), QString::fromLatin1(CGridCtrl::kWindowClass));
-  std::vector<gridtest::Note> notes;
-  QObject::connect(d.grid, &CGridCtrl::gridNotify,
-                   [&](const GRID_NOTIFY& nm) { notes.emplace_back(nm.hdr.code, nm.row, nm.col, nm.extra); });
-  d.dlg.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dlg));
-  EXPECT_EQ(d.grid->GetVirtualWidth(), d.grid->viewport()->width());
+  CLineGridDlg dlg;
+  bool driven = false;
+  qxfw::test::OnNextDialog(CLineGridDlg::kTemplate, [&](qxfw::Dialog& d) {
+    driven = true;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    CGridCtrl* grid = dlg.grid;
+    EXPECT_EQ(grid->GetDlgCtrlID(), 6154);
+    EXPECT_EQ(grid->property("windowClass").toString(), QString::fromLatin1(CGridCtrl::kWindowClass));
+    EXPECT_EQ(grid->GetVirtualWidth(), grid->viewport()->width());
 
-  // The user clicks the primary rating of the first transformer, types 1200
-  // and moves on with TAB to the secondary rating.
-  QRect rc;
-  ASSERT_TRUE(d.grid->GetCellRect(1, 1, &rc));
-  QTest::mouseClick(d.grid->viewport(), Qt::LeftButton, {}, rc.center());
-  gridtest::TypeKeys("1200");
-  auto* list = qobject_cast<CGridCellList*>(d.grid->GetInPlaceEditor());
-  ASSERT_NE(list, nullptr);
-  QTest::keyClick(list, Qt::Key_Tab);
-  list = qobject_cast<CGridCellList*>(d.grid->GetInPlaceEditor());
-  ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->currentText(), "1");
-  // "1" is no option: it is entry 2; Up twice walks to "1.00" and "5.00",
-  // each step reaching the cell at once.
-  EXPECT_EQ(list->currentIndex(), 2);
-  QTest::keyClick(list, Qt::Key_Up);
-  EXPECT_EQ(d.grid->GetItemText(1, 2), "1.00");
-  QTest::keyClick(list, Qt::Key_Up);
-  EXPECT_EQ(d.grid->GetItemText(1, 2), "5.00");
-  d.dlg.grab().save(QStringLiteral("grid_line_dialog.png"));
-  QTest::keyClick(list, Qt::Key_Tab);
-  // Return belongs to the dialog: OK.
-  QTest::keyClick(d.grid, Qt::Key_Return);
-  EXPECT_EQ(d.dlg.result(), QDialog::Accepted);
-
-  EXPECT_EQ(d.grid->GetItemText(1, 1), "1200");
-  EXPECT_EQ(d.grid->GetItemText(1, 2), "5.00");
-  EXPECT_EQ(d.grid->GetCell(1, 2)->nCurSel, 0);
-  EXPECT_EQ(d.grid->GetItemText(2, 1), "600");
-  EXPECT_FALSE(d.grid->GetCell(2, 1)->IsModified());
-  EXPECT_EQ(d.grid->GetItemText(1, 0), "电流１（A）");
-  EXPECT_NE(std::find(notes.begin(), notes.end(), gridtest::Note(GN_ENDEDIT, 1, 1, 0)), notes.end());
+    // The user clicks the primary rating of the first transformer, types 1200
+    // and moves on with TAB to the secondary rating.
+    QRect rc;
+    ASSERT_TRUE(grid->GetCellRect(1, 1, &rc));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rc.center());
+    gridtest::TypeKeys("1200");
+    auto* list = qobject_cast<CGridCellList*>(grid->GetInPlaceEditor());
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Tab);
+    list = qobject_cast<CGridCellList*>(grid->GetInPlaceEditor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText(), "1");
+    // "1" is no option: it is entry 2; Up twice walks to "1.00" and "5.00",
+    // each step reaching the cell at once.
+    EXPECT_EQ(list->currentIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(grid->GetItemText(1, 2), "1.00");
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(grid->GetItemText(1, 2), "5.00");
+    qxtest::Shot(d, "grid_line_dialog");
+    QTest::keyClick(list, Qt::Key_Tab);
+    // Return belongs to the dialog: OK.
+    QTest::keyClick(grid, Qt::Key_Return);
+  });
+  EXPECT_EQ(dlg.DoModal(), qxfw::IDOK);
+  ASSERT_TRUE(driven);
+  using Row = std::pair<std::string, std::string>;
+  EXPECT_EQ(dlg.read, (std::vector<Row>{{"1200", "5.00"}, {"600", "5"}}));
+  EXPECT_EQ(dlg.grid->GetCell(1, 2)->nCurSel, 0);
+  EXPECT_FALSE(dlg.grid->GetCell(2, 1)->IsModified());
+  EXPECT_EQ(dlg.grid->GetItemText(1, 0), "电流１（A）");
+  // The dialog's handler table saw every change, the list picks with their index.
+  EXPECT_EQ(dlg.endEdits, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}, {1, 2, 1}, {1, 2, 0}}));
 }

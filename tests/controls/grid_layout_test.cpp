@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using gridtest::GridHost;
@@ -220,7 +221,7 @@ TEST(GridLayout, FocusHeadersLookPressedAndBold) {
   h.Fill(6, 5);
   for (int c = 0; c < 5; ++c) h.grid->SetItemText(0, c, "WW");
   for (int r = 0; r < 6; ++r) h.grid->SetItemText(r, 0, "WW");
-  h.grid->crFixedTextColour = RGB(0, 0, 255);
+  h.grid->crFixedTextColour = qxfw::RGB(0, 0, 255);
   h.grid->SetFocusCell(3, 2);
   const QImage img = h.vp()->grab().toImage();
   const QColor light = h.grid->palette().color(QPalette::Light);
@@ -244,7 +245,7 @@ TEST(GridLayout, FocusHeadersLookPressedAndBold) {
   EXPECT_GT(inkPressed, inkRaised);
   EXPECT_GT(CountPixels(img, inner.translated(rectOf(3, 0).topLeft()), blue),
             CountPixels(img, inner.translated(rectOf(4, 0).topLeft()), blue));
-  img.save(QStringLiteral("grid_focus_headers.png"));
+  qxtest::Shot(*h.vp(), "grid_focus_headers");
 }
 
 TEST(GridLayout, ModifiedCellTextIsRedOnTheNormalBackground) {
@@ -266,8 +267,8 @@ TEST(GridLayout, ModifiedCellTextIsRedOnTheNormalBackground) {
 TEST(GridLayout, GridLinesSitOnTheLastPixelOfEachCell) {
   GridHost h(300, 120, false);
   h.Fill(3, 3);
-  h.grid->crGridLineColour = RGB(0, 0, 128);
-  h.grid->crTextBkColour = RGB(255, 255, 255);
+  h.grid->crGridLineColour = qxfw::RGB(0, 0, 128);
+  h.grid->crTextBkColour = qxfw::RGB(255, 255, 255);
   for (int r = 1; r < 3; ++r)
     for (int c = 1; c < 3; ++c) h.grid->SetItemText(r, c, "");
   const QImage img = h.vp()->grab().toImage();
