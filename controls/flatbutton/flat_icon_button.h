@@ -24,7 +24,7 @@ class CFlatIconButton : public QPushButton {
   ~CFlatIconButton() override;
 
   // Takes the place of the template's push button `item` (see
-  // qxctl::TakeTemplatePlace) with its caption and default-button settings.
+  // qxctl::TakeTemplatePlace) with its caption; it is never a default button.
   // The template widget is deleted. True at once when `item` is the control
   // itself (a later exchange); false when `item` has no parent.
   bool SubclassWindow(QWidget* item);
