@@ -50,6 +50,7 @@ QIcon TabImage(const QImage& strip, int index) {
 
 CWIRFrame::CWIRFrame() {
   g_pMainFrame = this;
+  res623::RegisterStrings();
   m_TabImages = QImage(":/qx2wir/images/626_tabs.png");
   AddCommands({
       {ID_FILE_NEW, [this] { OnFileNew(); }, [](CmdUI& ui) { ui.Enable(g_ShowFlags & SHOW_NEW); }},
@@ -69,7 +70,6 @@ void CWIRFrame::PreCreateWindow() {
 }
 
 int CWIRFrame::OnCreate() {
-  res623::RegisterStrings();
   SetMenu(res623::Menu());
   LoadAccelTable(res623::Accelerators());
   QToolBar* bar1 = AddToolBarFrom(res623::ToolBar1());
