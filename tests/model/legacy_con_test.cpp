@@ -577,4 +577,30 @@ TEST_F(ConReaderTest, CountsBeyondTheImageAreRefused) {
   }
 }
 
+// Any head byte (and any channel owner or kind byte) set to 0x00 or 0xFF
+// gives a refused image or a configuration within its blocks.
+TEST_F(ConReaderTest, CorruptBytesNeverReachBeyondTheImage) {
+  const std::vector<uint8_t> base = BuildCon(Sample());
+  std::vector<size_t> positions;
+  for (size_t at = 0; at < 232; ++at) positions.push_back(at);
+  for (size_t i = 0; i < 48; ++i) {
+    positions.push_back(232 + 72 + 304 + i * 48 + 44);
+    positions.push_back(232 + 72 + 304 + i * 48 + 45);
+  }
+  for (size_t at : positions) {
+    for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF)}) {
+      std::vector<uint8_t> bytes = base;
+      bytes[at] = v;
+      qxcore::MemFile mem(bytes.data(), bytes.size());
+      CWIRFile w;
+      if (w.Read(mem)) {
+        EXPECT_EQ(w.GetCount(3), 16 * w.GetCount(10)) << at;
+        EXPECT_LE(w.GetCount(10), 6) << at;
+      } else {
+        EXPECT_TRUE(IsEmptyConfig(w)) << at;
+      }
+    }
+  }
+}
+
 }  // namespace
