@@ -63,6 +63,7 @@ CWIRDoc::CWIRDoc() : m_pViewEvents(std::make_shared<Events>()) {
        [](CmdUI& ui) { ui.Enable((g_ShowFlags & SHOW_SAVE_APPLY) && g_hHostWnd && g_bChanged); }},
       {ID_TOGGLE_MARK, [this] { OnToggleMark(); }},
   });
+  AddInterchangeCommands();
 }
 
 CWIRDoc::~CWIRDoc() = default;

@@ -4,8 +4,10 @@
 // changed state, and carries Save, Save As, save and apply and the close
 // prompt that ends with the host message.
 #include <array>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/wirfile.h"
 #include "platform/core/event.h"
@@ -51,6 +53,14 @@ class CWIRDoc : public qxfw::Document {
   void OnToggleMark();
   bool SaveAsDialog();
   bool AskToSave();
+  // Interchange (editor/interchange/wirdoc_interchange.cpp).
+  void OnImportDau();                       // 62819: channels from a concentrator INI file
+  void OnSaveExt();                         // 62779: the COMTRADE extension file
+  void OnUpdateSaveExt(qxfw::CmdUI& ui);
+  void OnUpdateAutoMatch(qxfw::CmdUI& ui);  // 62780: always disabled in this editor
+  // Rebuilds m_ReportLines from the configuration and takes the print time;
+  // returns the number of lines.
+  int BuildReport();
 
   // Longest wait of the view-ready worker for the four views, in ms.
   static int s_nViewsReadyTimeout;
@@ -60,11 +70,14 @@ class CWIRDoc : public qxfw::Document {
   uint32_t m_dwEquipMask = 0;  // 0x01 main transformer ... 0x40 line
   CWIRFile m_WIRFile;
   std::string m_strExtPath;    // last path of "保存EXT文件..."
+  std::vector<std::string> m_ReportLines;  // the report, "@<level>" headings (BuildReport)
+  std::tm m_PrintTime{};       // local time of the last BuildReport
 
  private:
   bool CommitDeviceForm();     // when tab 0 shows: CSYSView::CommitFields(TRUE)
   bool WriteTo(const std::string& path);  // CWIRFile::Save; a failure is reported
   void StartViewsReadyWorker();
+  void AddInterchangeCommands();
   void PostClose();            // WM_CLOSE to the frame, then the host message
 
   using Events = std::array<qxcore::AutoResetEvent, 4>;

@@ -1,6 +1,8 @@
 #include "editor/wirframe.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -50,6 +52,7 @@ QIcon TabImage(const QImage& strip, int index) {
 
 CWIRFrame::CWIRFrame() {
   g_pMainFrame = this;
+  res623::RegisterStrings();
   m_TabImages = QImage(":/qx2wir/images/626_tabs.png");
   AddCommands({
       {ID_FILE_NEW, [this] { OnFileNew(); }, [](CmdUI& ui) { ui.Enable(g_ShowFlags & SHOW_NEW); }},
@@ -65,11 +68,12 @@ CWIRFrame::~CWIRFrame() = default;
 
 void CWIRFrame::PreCreateWindow() {
   setWindowIcon(QIcon(":/qx2wir/images/623_frame.png"));
+  // The whole work area also where no window manager maximizes the window.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 int CWIRFrame::OnCreate() {
-  res623::RegisterStrings();
   SetMenu(res623::Menu());
   LoadAccelTable(res623::Accelerators());
   QToolBar* bar1 = AddToolBarFrom(res623::ToolBar1());

@@ -15,7 +15,7 @@ enum Side { kHigh = wir::TRN_SIDE_HV, kLow = wir::TRN_SIDE_LV, kMedium = wir::TR
 
 // Branches of a neutral group (1..3); the count is a signed 16-bit field.
 inline int GenGroupBranches(const UNIT1_STRUCT& gen, int group) {
-    return static_cast<int16_t>(gen.Gen.wBranches[group - 1]);
+  return static_cast<int16_t>(gen.Gen.wBranches[group - 1]);
 }
 
 // ---- numbers ------------------------------------------------------------
@@ -35,49 +35,49 @@ bool Store(float& field, double v);
 // instrument transformer; nothing is read outside the block.
 class Channels {
  public:
-    explicit Channels(CWIRFile& f) : f_(f) {}
+  explicit Channels(CWIRFile& f) : f_(f) {}
 
-    // The instrument transformer of analog channel `index`, or null.
-    const UNIT2_STRUCT* SensorOf(unsigned index) const;
-    // A usable channel slot value.
-    bool Usable(unsigned index) const { return SensorOf(index) != nullptr; }
-    // Rated secondary value of a usable channel (0 otherwise).
-    double Rated(unsigned index) const;
-    // Ratio of the transformer of a usable channel; false when none.
-    bool Ratio(unsigned index, double& n) const;
+  // The instrument transformer of analog channel `index`, or null.
+  const UNIT2_STRUCT* SensorOf(unsigned index) const;
+  // A usable channel slot value.
+  bool Usable(unsigned index) const { return SensorOf(index) != nullptr; }
+  // Rated secondary value of a usable channel (0 otherwise).
+  double Rated(unsigned index) const;
+  // Ratio of the transformer of a usable channel; false when none.
+  bool Ratio(unsigned index, double& n) const;
 
-    // A map entry that may fill a slot: its channel is usable and fits a
-    // slot byte, and the sensor it names exists.
-    bool UsableEntry(const U1U2CH_MAP& e) const;
+  // A map entry that may fill a slot: its channel is usable and fits a
+  // slot byte, and the sensor it names exists.
+  bool UsableEntry(const U1U2CH_MAP& e) const;
 
-    // Bits 0..2 of the phases whose flag bit is set and whose slot is a
-    // usable channel.
-    uint8_t PhaseMask(const uint8_t slot[3], uint8_t flags) const;
-    bool Complete(const uint8_t slot[3], uint8_t flags) const { return PhaseMask(slot, flags) == 7; }
+  // Bits 0..2 of the phases whose flag bit is set and whose slot is a
+  // usable channel.
+  uint8_t PhaseMask(const uint8_t slot[3], uint8_t flags) const;
+  bool Complete(const uint8_t slot[3], uint8_t flags) const { return PhaseMask(slot, flags) == 7; }
 
-    // The usable entry with that key, or null.
-    const U1U2CH_MAP* Find(uint32_t unit, uint16_t role, uint16_t kind, uint16_t code) const;
+  // The usable entry with that key, or null.
+  const U1U2CH_MAP* Find(uint32_t unit, uint16_t role, uint16_t kind, uint16_t code) const;
 
-    // Every map entry, in array order.
-    template <typename Fn>
-    void ForEachEntry(Fn fn) const {
-        const int n = f_.GetCount(12);
-        const U1U2CH_MAP* e = static_cast<const U1U2CH_MAP*>(f_.GetUnit(12));
-        for (int i = 0; e != nullptr && i < n; ++i) fn(e[i]);
-    }
+  // Every map entry, in array order.
+  template <typename Fn>
+  void ForEachEntry(Fn fn) const {
+    const int n = f_.GetCount(12);
+    const U1U2CH_MAP* e = static_cast<const U1U2CH_MAP*>(f_.GetUnit(12));
+    for (int i = 0; e != nullptr && i < n; ++i) fn(e[i]);
+  }
 
-    CWIRFile& file() const { return f_; }
+  CWIRFile& file() const { return f_; }
 
  private:
-    CWIRFile& f_;
+  CWIRFile& f_;
 };
 
 inline bool Reversed(uint8_t flags) { return (flags & 0xF0) == FDZ_REVERSED; }
 
 // Sets bit i of a phase-flag byte for each slot i that holds a channel.
 inline void SetPhaseBits(const uint8_t slot[3], uint8_t& flags) {
-    for (int i = 0; i < 3; ++i)
-        if (slot[i] != FDZ_NO_CHANNEL) flags |= static_cast<uint8_t>(1u << i);
+  for (int i = 0; i < 3; ++i)
+    if (slot[i] != FDZ_NO_CHANNEL) flags |= static_cast<uint8_t>(1u << i);
 }
 
 // Fills the slots of the branches from the map entries of one unit and one
@@ -86,22 +86,22 @@ inline void SetPhaseBits(const uint8_t slot[3], uint8_t& flags) {
 // wins; a phase-A entry marked reversed marks its branch reversed. Then the
 // phase bits follow the filled slots.
 template <typename Branch, size_t N>
-void FillBranchesFromMap(const Channels& ch, uint32_t unitId, uint16_t kind,
-                         const uint16_t (&roles)[N], Branch (&branch)[N]) {
-    ch.ForEachEntry([&](const U1U2CH_MAP& e) {
-        if (e.dwU1ID != unitId || e.wKind != kind) return;
-        const uint8_t code = e.byCode;
-        if (code < 5 || code > 7) return;
-        size_t b = 0;
-        while (b < N && roles[b] != e.wRole) ++b;
-        if (b == N || !ch.UsableEntry(e)) return;
-        const int phase = code - 5;
-        Branch& br = branch[b];
-        if (br.slot[phase] != FDZ_NO_CHANNEL) return;
-        br.slot[phase] = static_cast<uint8_t>(e.wChnl);
-        if (phase == 0 && e.byReversed == 1) br.flags = FDZ_REVERSED;
-    });
-    for (Branch& br : branch) SetPhaseBits(br.slot, br.flags);
+void FillBranchesFromMap(const Channels& ch, uint32_t unitId, uint16_t kind, const uint16_t (&roles)[N],
+                         Branch (&branch)[N]) {
+  ch.ForEachEntry([&](const U1U2CH_MAP& e) {
+    if (e.dwU1ID != unitId || e.wKind != kind) return;
+    const uint8_t code = e.byCode;
+    if (code < 5 || code > 7) return;
+    size_t b = 0;
+    while (b < N && roles[b] != e.wRole) ++b;
+    if (b == N || !ch.UsableEntry(e)) return;
+    const int phase = code - 5;
+    Branch& br = branch[b];
+    if (br.slot[phase] != FDZ_NO_CHANNEL) return;
+    br.slot[phase] = static_cast<uint8_t>(e.wChnl);
+    if (phase == 0 && e.byReversed == 1) br.flags = FDZ_REVERSED;
+  });
+  for (Branch& br : branch) SetPhaseBits(br.slot, br.flags);
 }
 
 // ---- compensation records ------------------------------------------------
@@ -109,7 +109,7 @@ void FillBranchesFromMap(const Channels& ch, uint32_t unitId, uint16_t kind,
 // Records of g_WindingCoefTable chosen for the sides of a transformer;
 // -1 where a side has none.
 struct CoefChoice {
-    int side[3] = {-1, -1, -1};  // indexed by Side
+  int side[3] = {-1, -1, -1};  // indexed by Side
 };
 CoefChoice ChooseCoefRecords(const UNIT1_STRUCT& trm);
 
@@ -117,12 +117,11 @@ CoefChoice ChooseCoefRecords(const UNIT1_STRUCT& trm);
 // (n x U_side) / (n_base x U_H) x f, negated for a reversed CT.
 // Copies the record's weights into the matrix. False, with K 0, when K has
 // no value.
-bool CompensateBranch(const Channels& ch, FDZ_TRM_BRANCH& b, const WINDING_COEF& rec,
-                      double uSide, double baseDenominator);
+bool CompensateBranch(const Channels& ch, FDZ_TRM_BRANCH& b, const WINDING_COEF& rec, double uSide,
+                      double baseDenominator);
 
 // Rated primary current of the HV side referred to the secondary:
 // S x 1000 / (sqrt3 x U_H) / n_base x factor.
 bool TrmThreshold(double sMva, double uH, double nBase, double factor, double& v);
 
 }  // namespace fdz
-

@@ -9,14 +9,6 @@ using namespace fdz;
 
 namespace {
 
-constexpr uint16_t kKindTrmDiff = 3;
-constexpr uint16_t kKindAutoDiff = 4;
-constexpr uint16_t kKindOverExc = 5;
-constexpr uint8_t kTransformer = 3;
-constexpr uint8_t kTwoWinding = 2;
-constexpr uint8_t kAutotransformer = 1;
-constexpr uint8_t kExcitationTransformer = 2;  // subtype
-
 const uint16_t kTrmIdRoles[7] = {140, 141, 160, 161, 150, 151, 152};
 const uint16_t kTrmIdcwRoles[5] = {140, 141, 160, 161, 143};
 
@@ -24,202 +16,201 @@ const uint16_t kTrmIdcwRoles[5] = {140, 141, 160, 161, 143};
 // self-compensation flag.
 template <typename Block>
 void StartBlock(const UNIT1_STRUCT& trm, Block* blk) {
-    FdzClear(blk);
-    blk->id = trm.dwID;
-    if (trm.Trn.bySelfComp) blk->flags1 = blk->flags2 = FDZ_FLAG_SELFCOMP;
+  FdzClear(blk);
+  blk->id = trm.dwID;
+  if (trm.Trn.bySelfComp) blk->flags1 = blk->flags2 = FDZ_FLAG_SELFCOMP;
 }
 
 template <typename Block>
 void SetComputed(Block* blk, uint16_t bits, bool ok) {
-    if (ok) {
-        blk->flags1 |= bits;
-        blk->flags2 |= bits;
-    } else {
-        blk->flags1 &= static_cast<uint16_t>(~bits);
-        blk->flags2 &= static_cast<uint16_t>(~bits);
-    }
+  if (ok) {
+    blk->flags1 |= bits;
+    blk->flags2 |= bits;
+  } else {
+    blk->flags1 &= static_cast<uint16_t>(~bits);
+    blk->flags2 &= static_cast<uint16_t>(~bits);
+  }
 }
 
 }  // namespace
 
 void CWIRFile::FdzTrmId_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
-    if (!blk) return;
-    if (!trm) {
-        FdzClear(blk);
-        return;
-    }
-    StartBlock(*trm, blk);
-    FillBranchesFromMap(Channels(*this), trm->dwID, kKindTrmDiff, kTrmIdRoles, blk->branch);
+  if (!blk) return;
+  if (!trm) {
+    FdzClear(blk);
+    return;
+  }
+  StartBlock(*trm, blk);
+  FillBranchesFromMap(Channels(*this), trm->dwID, wir::CRIT_TRN_DIFF, kTrmIdRoles, blk->branch);
 }
 
 void CWIRFile::FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
-    if (!trm || !blk) return;
-    const Channels ch(*this);
-    FDZ_TRM_BRANCH* br = blk->branch;
-    auto complete = [&](int i) { return ch.Complete(br[i].slot, br[i].flags); };
-    const uint8_t wt = trm->Trn.byWinding;
+  if (!trm || !blk) return;
+  const Channels ch(*this);
+  FDZ_TRM_BRANCH* br = blk->branch;
+  auto complete = [&](int i) { return ch.Complete(br[i].slot, br[i].flags); };
+  const uint8_t wt = trm->Trn.byWinding;
 
-    if (!complete(0)) return;
-    if (wt != kTwoWinding && !complete(2) && !complete(3)) return;
-    if (!complete(4) && !complete(5) && !complete(6)) return;
-    const CoefChoice coef = ChooseCoefRecords(*trm);
-    if (coef.side[kHigh] < 0) return;
+  if (!complete(0)) return;
+  if (wt != wir::WIND_TWO && !complete(2) && !complete(3)) return;
+  if (!complete(4) && !complete(5) && !complete(6)) return;
+  const CoefChoice coef = ChooseCoefRecords(*trm);
+  if (coef.side[kHigh] < 0) return;
 
-    double nBase = 0.0;
-    ch.Ratio(br[0].slot[0], nBase);
-    const double uH = trm->Trn.Side[kHigh].dRatedU;
-    bool ok = true;
+  double nBase = 0.0;
+  ch.Ratio(br[0].slot[0], nBase);
+  const double uH = trm->Trn.Side[kHigh].dRatedU;
+  bool ok = true;
 
-    struct Group {
-        int first, last;
-        Side side;
-    };
-    const Group groups[] = {{0, 1, kHigh}, {2, 3, kMedium}, {4, 6, kLow}};
-    for (const Group& g : groups) {
-        const int rec = coef.side[g.side];
-        if (rec < 0 || (g.side == kMedium && wt == kTwoWinding)) continue;
-        const double uSide = trm->Trn.Side[g.side].dRatedU;
-        for (int i = g.first; i <= g.last; ++i)
-            if (complete(i) && !CompensateBranch(ch, br[i], g_WindingCoefTable[rec], uSide, nBase * uH))
-                ok = false;
-    }
+  struct Group {
+    int first, last;
+    Side side;
+  };
+  const Group groups[] = {{0, 1, kHigh}, {2, 3, kMedium}, {4, 6, kLow}};
+  for (const Group& g : groups) {
+    const int rec = coef.side[g.side];
+    if (rec < 0 || (g.side == kMedium && wt == wir::WIND_TWO)) continue;
+    const double uSide = trm->Trn.Side[g.side].dRatedU;
+    for (int i = g.first; i <= g.last; ++i)
+      if (complete(i) && !CompensateBranch(ch, br[i], g_WindingCoefTable[rec], uSide, nBase * uH)) ok = false;
+  }
 
-    const double factor = trm->bySubType == kExcitationTransformer ? 0.4 : 0.3;
-    double threshold = 0.0;
-    if (!TrmThreshold(trm->Trn.dCapacity, uH, nBase, factor, threshold) || !Store(blk->threshold, threshold)) {
-        blk->threshold = 0.0f;
-        ok = false;
-    }
-    SetComputed(blk, FDZ_FLAG_COMPUTED, ok);
+  const double factor = trm->bySubType == wir::TRN_EXCITATION ? 0.4 : 0.3;
+  double threshold = 0.0;
+  if (!TrmThreshold(trm->Trn.dCapacity, uH, nBase, factor, threshold) || !Store(blk->threshold, threshold)) {
+    blk->threshold = 0.0f;
+    ok = false;
+  }
+  SetComputed(blk, FDZ_FLAG_COMPUTED, ok);
 }
 
 void CWIRFile::FdzTrmId_Init(uint32_t id, DU3R_FDZ_TRM_Id* blk) {
-    if (!blk) return;
-    FdzClear(blk);
-    UNIT1_STRUCT* trm = GetUnit1(id);
-    if (!trm || trm->byType != kTransformer) return;
-    DU3R_FDZ_TRM_Id work;
-    FdzTrmId_InitChns(trm, &work);
-    FdzTrmId_InitKs(trm, &work);
-    std::memcpy(blk, &work, sizeof work);
+  if (!blk) return;
+  FdzClear(blk);
+  UNIT1_STRUCT* trm = GetUnit1(id);
+  if (!trm || trm->byType != wir::UNIT_TRANSFORMER) return;
+  DU3R_FDZ_TRM_Id work;
+  FdzTrmId_InitChns(trm, &work);
+  FdzTrmId_InitKs(trm, &work);
+  std::memcpy(blk, &work, sizeof work);
 }
 
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRMA_Id* blk) {
-    if (!blk) return;
-    DU3R_FDZ_TRM_Id full;
-    FdzTrmId_Init(id, &full);
-    FdzClear(blk);
-    if ((full.flags1 & 0xFF) == 0) return;
-    blk->id = full.id;
-    blk->branch[0] = full.branch[0];  // HV 1
-    blk->branch[1] = full.branch[2];  // MV 1
-    blk->branch[2] = full.branch[4];  // LV 1
-    blk->branch[3] = full.branch[5];  // LV 2
-    blk->flags1 = full.flags1;
-    blk->flags2 = full.flags2;
-    blk->threshold = full.threshold;
+  if (!blk) return;
+  DU3R_FDZ_TRM_Id full;
+  FdzTrmId_Init(id, &full);
+  FdzClear(blk);
+  if ((full.flags1 & 0xFF) == 0) return;
+  blk->id = full.id;
+  blk->branch[0] = full.branch[0];  // HV 1
+  blk->branch[1] = full.branch[2];  // MV 1
+  blk->branch[2] = full.branch[4];  // LV 1
+  blk->branch[3] = full.branch[5];  // LV 2
+  blk->flags1 = full.flags1;
+  blk->flags2 = full.flags2;
+  blk->threshold = full.threshold;
 }
 
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRME_Id* blk) {
-    if (!blk) return;
-    DU3R_FDZ_TRM_Id full;
-    FdzTrmId_Init(id, &full);
-    FdzClear(blk);
-    if ((full.flags1 & 0xFF) == 0) return;
-    blk->id = full.id;
-    blk->branch[0] = full.branch[0];  // HV 1
-    blk->branch[1] = full.branch[4];  // LV 1
-    blk->flags1 = full.flags1;
-    blk->flags2 = full.flags2;
-    blk->threshold = full.threshold;
+  if (!blk) return;
+  DU3R_FDZ_TRM_Id full;
+  FdzTrmId_Init(id, &full);
+  FdzClear(blk);
+  if ((full.flags1 & 0xFF) == 0) return;
+  blk->id = full.id;
+  blk->branch[0] = full.branch[0];  // HV 1
+  blk->branch[1] = full.branch[4];  // LV 1
+  blk->flags1 = full.flags1;
+  blk->flags2 = full.flags2;
+  blk->threshold = full.threshold;
 }
 
 void CWIRFile::FdzTrmIdcw_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {
-    if (!blk) return;
-    if (!trm) {
-        FdzClear(blk);
-        return;
-    }
-    StartBlock(*trm, blk);
-    FillBranchesFromMap(Channels(*this), trm->dwID, kKindAutoDiff, kTrmIdcwRoles, blk->branch);
+  if (!blk) return;
+  if (!trm) {
+    FdzClear(blk);
+    return;
+  }
+  StartBlock(*trm, blk);
+  FillBranchesFromMap(Channels(*this), trm->dwID, wir::CRIT_AUTO_DIFF, kTrmIdcwRoles, blk->branch);
 }
 
 void CWIRFile::FdzTrmIdcw_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {
-    if (!trm || !blk) return;
-    const Channels ch(*this);
-    FDZ_TRMCW_BRANCH* br = blk->branch;
-    auto complete = [&](int i) { return ch.Complete(br[i].slot, br[i].flags); };
+  if (!trm || !blk) return;
+  const Channels ch(*this);
+  FDZ_TRMCW_BRANCH* br = blk->branch;
+  auto complete = [&](int i) { return ch.Complete(br[i].slot, br[i].flags); };
 
-    if (!complete(0) || !complete(4) || (!complete(2) && !complete(3))) return;
+  if (!complete(0) || !complete(4) || (!complete(2) && !complete(3))) return;
 
-    double nBase = 0.0;
-    ch.Ratio(br[0].slot[0], nBase);
-    bool ok = true;
-    for (int i = 0; i < 5; ++i) {
-        if (!complete(i)) continue;
-        double n = 0.0;
-        double k = 0.0;
-        ch.Ratio(br[i].slot[0], n);
-        if (Divide(n, nBase, k) && Store(br[i].K, Reversed(br[i].flags) ? -k : k)) continue;
-        br[i].K = 0.0f;
-        ok = false;
-    }
+  double nBase = 0.0;
+  ch.Ratio(br[0].slot[0], nBase);
+  bool ok = true;
+  for (int i = 0; i < 5; ++i) {
+    if (!complete(i)) continue;
+    double n = 0.0;
+    double k = 0.0;
+    ch.Ratio(br[i].slot[0], n);
+    if (Divide(n, nBase, k) && Store(br[i].K, Reversed(br[i].flags) ? -k : k)) continue;
+    br[i].K = 0.0f;
+    ok = false;
+  }
 
-    double threshold = 0.0;
-    if (TrmThreshold(trm->Trn.dCapacity, trm->Trn.Side[kHigh].dRatedU, nBase, 0.3, threshold) &&
-        Store(blk->threshold1, threshold)) {
-        blk->threshold2 = blk->threshold1;
-    } else {
-        blk->threshold1 = blk->threshold2 = 0.0f;
-        ok = false;
-    }
-    SetComputed(blk, FDZ_FLAG_COMPUTED | 0x0002, ok);
+  double threshold = 0.0;
+  if (TrmThreshold(trm->Trn.dCapacity, trm->Trn.Side[kHigh].dRatedU, nBase, 0.3, threshold) &&
+      Store(blk->threshold1, threshold)) {
+    blk->threshold2 = blk->threshold1;
+  } else {
+    blk->threshold1 = blk->threshold2 = 0.0f;
+    ok = false;
+  }
+  SetComputed(blk, FDZ_FLAG_COMPUTED | 0x0002, ok);
 }
 
 void CWIRFile::FdzTrmIdcw_Init(uint32_t id, DU3R_FDZ_TRM_Idcw* blk) {
-    if (!blk) return;
-    FdzClear(blk);
-    UNIT1_STRUCT* trm = GetUnit1(id);
-    if (!trm || trm->byType != kTransformer || trm->Trn.byWinding != kAutotransformer) return;
-    DU3R_FDZ_TRM_Idcw work;
-    FdzTrmIdcw_InitChns(trm, &work);
-    FdzTrmIdcw_InitKs(trm, &work);
-    std::memcpy(blk, &work, sizeof work);
+  if (!blk) return;
+  FdzClear(blk);
+  UNIT1_STRUCT* trm = GetUnit1(id);
+  if (!trm || trm->byType != wir::UNIT_TRANSFORMER || trm->Trn.byWinding != wir::WIND_AUTO) return;
+  DU3R_FDZ_TRM_Idcw work;
+  FdzTrmIdcw_InitChns(trm, &work);
+  FdzTrmIdcw_InitKs(trm, &work);
+  std::memcpy(blk, &work, sizeof work);
 }
 
 void CWIRFile::FdzTrmUf_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Uf* blk) {
-    if (!blk) return;
-    if (!trm) {
-        FdzClear(blk);
-        return;
-    }
-    StartBlock(*trm, blk);
-    const Channels ch(*this);
-    const uint32_t id = trm->dwID;
-    ch.ForEachEntry([&](const U1U2CH_MAP& e) {
-        const uint8_t code = e.byCode;
-        if (e.dwU1ID != id || e.wKind != kKindOverExc || e.wRole != 131) return;
-        if (code < 1 || code > 3 || !ch.UsableEntry(e)) return;
-        const int phase = code - 1;
-        if (blk->slot[phase] != FDZ_NO_CHANNEL) return;
-        blk->slot[phase] = static_cast<uint8_t>(e.wChnl);
-        blk->flags |= static_cast<uint8_t>(1u << phase);
-    });
-    if ((blk->flags & FDZ_PHASE_MASK) == FDZ_PHASE_MASK) {
-        blk->flags1 |= FDZ_FLAG_COMPUTED;
-        blk->flags2 |= FDZ_FLAG_COMPUTED;
-        blk->setting = 1.15f;
-    } else {
-        FdzClear(blk);
-    }
+  if (!blk) return;
+  if (!trm) {
+    FdzClear(blk);
+    return;
+  }
+  StartBlock(*trm, blk);
+  const Channels ch(*this);
+  const uint32_t id = trm->dwID;
+  ch.ForEachEntry([&](const U1U2CH_MAP& e) {
+    const uint8_t code = e.byCode;
+    if (e.dwU1ID != id || e.wKind != wir::CRIT_OVEREXC || e.wRole != 131) return;
+    if (code < 1 || code > 3 || !ch.UsableEntry(e)) return;
+    const int phase = code - 1;
+    if (blk->slot[phase] != FDZ_NO_CHANNEL) return;
+    blk->slot[phase] = static_cast<uint8_t>(e.wChnl);
+    blk->flags |= static_cast<uint8_t>(1u << phase);
+  });
+  if ((blk->flags & FDZ_PHASE_MASK) == FDZ_PHASE_MASK) {
+    blk->flags1 |= FDZ_FLAG_COMPUTED;
+    blk->flags2 |= FDZ_FLAG_COMPUTED;
+    blk->setting = 1.15f;
+  } else {
+    FdzClear(blk);
+  }
 }
 
 void CWIRFile::FdzTrmUf_Init(uint32_t id, DU3R_FDZ_TRM_Uf* blk) {
-    if (!blk) return;
-    FdzClear(blk);
-    UNIT1_STRUCT* trm = GetUnit1(id);
-    if (!trm || trm->byType != kTransformer) return;
-    DU3R_FDZ_TRM_Uf work;
-    FdzTrmUf_InitChns(trm, &work);
-    std::memcpy(blk, &work, sizeof work);
+  if (!blk) return;
+  FdzClear(blk);
+  UNIT1_STRUCT* trm = GetUnit1(id);
+  if (!trm || trm->byType != wir::UNIT_TRANSFORMER) return;
+  DU3R_FDZ_TRM_Uf work;
+  FdzTrmUf_InitChns(trm, &work);
+  std::memcpy(blk, &work, sizeof work);
 }

@@ -25,143 +25,143 @@
 // Branch with a compensation matrix (transformer and generator-transformer
 // differentials).
 struct alignas(4) FDZ_TRM_BRANCH {
-    float K;              // balance coefficient, 0 until computed
-    int8_t matrix[3];     // weights of phases A, B, C: -1, 0 or +1
-    uint8_t reserved;
-    uint8_t slot[3];      // analog channel of phase A, B, C
-    uint8_t flags;        // phase-flag byte
+  float K;           // balance coefficient, 0 until computed
+  int8_t matrix[3];  // weights of phases A, B, C: -1, 0 or +1
+  uint8_t reserved;
+  uint8_t slot[3];  // analog channel of phase A, B, C
+  uint8_t flags;    // phase-flag byte
 };
 
 // Branch of the autotransformer split-side differential (no matrix).
 struct alignas(4) FDZ_TRMCW_BRANCH {
-    float K;
-    uint8_t slot[3];
-    uint8_t flags;
+  float K;
+  uint8_t slot[3];
+  uint8_t flags;
 };
 
 // Branch of the generator differential.
 struct alignas(4) FDZ_PWR_BRANCH {
-    float K;              // balance coefficient
-    float N;              // branch factor of a neutral group
-    uint8_t slot[3];
-    uint8_t flags;
+  float K;  // balance coefficient
+  float N;  // branch factor of a neutral group
+  uint8_t slot[3];
+  uint8_t flags;
 };
 
 // Transformer longitudinal current differential.
 // Branches: HV 1 (role 140), HV 2 (141), MV 1 (160), MV 2 (161),
 // LV 1 (150), LV 2 (151), LV 3 (152).
 struct alignas(4) DU3R_FDZ_TRM_Id {
-    uint32_t id;
-    FDZ_TRM_BRANCH branch[7];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold;      // start current, secondary amperes
+  uint32_t id;
+  FDZ_TRM_BRANCH branch[7];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold;  // start current, secondary amperes
 };
 
 // Split-side and zero-sequence current differential of an autotransformer.
 // Branches: HV 1 (140), HV 2 (141), MV 1 (160), MV 2 (161),
 // common-winding neutral (143).
 struct alignas(4) DU3R_FDZ_TRM_Idcw {
-    uint32_t id;
-    FDZ_TRMCW_BRANCH branch[5];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold1;
-    float threshold2;
+  uint32_t id;
+  FDZ_TRMCW_BRANCH branch[5];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold1;
+  float threshold2;
 };
 
 // Over-excitation of a main transformer: HV phase voltages (role 131).
 struct alignas(4) DU3R_FDZ_TRM_Uf {
-    uint32_t id;
-    uint8_t slot[3];
-    uint8_t flags;        // bits 0 to 2 only
-    uint16_t flags1;
-    uint16_t flags2;
-    float setting;        // 1.15 when complete
+  uint32_t id;
+  uint8_t slot[3];
+  uint8_t flags;  // bits 0 to 2 only
+  uint16_t flags1;
+  uint16_t flags2;
+  float setting;  // 1.15 when complete
 };
 
 // Reduced transformer differential: HV 1, MV 1, LV 1, LV 2.
 struct alignas(4) RE3R_FDZ_TRMA_Id {
-    uint32_t id;
-    FDZ_TRM_BRANCH branch[4];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold;
+  uint32_t id;
+  FDZ_TRM_BRANCH branch[4];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold;
 };
 
 // Two-branch transformer differential: HV 1, LV 1.
 struct alignas(4) RE3R_FDZ_TRME_Id {
-    uint32_t id;
-    FDZ_TRM_BRANCH branch[2];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold;
+  uint32_t id;
+  FDZ_TRM_BRANCH branch[2];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold;
 };
 
 // Generator differential. Branches: terminal current (role 180), neutral
 // branch groups 1, 2, 3 (182, 183, 184). Flag bit 0: at least one neutral
 // group complete; bits 1 and 2: at least two.
 struct alignas(4) RE3R_FDZ_PWR_Id {
-    uint32_t id;
-    FDZ_PWR_BRANCH branch[4];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold[3];   // three equal values
+  uint32_t id;
+  FDZ_PWR_BRANCH branch[4];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold[3];  // three equal values
 };
 
 // Longitudinal differential of a generator with its main transformer.
 // Branches in the order of g_PtgBranchTable.
 struct alignas(4) RE3R_FDZ_PTG_Id {
-    uint32_t genId;
-    uint32_t trmId;
-    FDZ_TRM_BRANCH branch[9];
-    uint16_t flags1;
-    uint16_t flags2;
-    float threshold;
+  uint32_t genId;
+  uint32_t trmId;
+  FDZ_TRM_BRANCH branch[9];
+  uint16_t flags1;
+  uint16_t flags2;
+  float threshold;
 };
 
 // Other generator criteria: channels, machine data and default settings.
 // Each settings group is named after the criterion flag bits it belongs to
 // and is non-zero only when those bits are set.
 struct alignas(4) RE3R_FDZ_PWR_Oth {
-    uint32_t id;
-    uint32_t machineFlags;  // bit 31: hydro-turbine generator
-    uint8_t slotU[3];       // terminal Ua, Ub, Uc (role 171)
-    uint8_t reserved11;
-    uint8_t slotU0;         // terminal zero-sequence voltage
-    uint8_t slotUn;         // neutral zero-sequence voltage (173)
-    uint8_t slotUz;         // longitudinal zero-sequence voltage (174)
-    uint8_t reserved15;
-    uint8_t slotUf;         // excitation voltage (190)
-    uint8_t slotUfp;        // positive-to-ground excitation voltage (191)
-    uint8_t slotUfn;        // negative-to-ground excitation voltage (192)
-    uint8_t reserved19;
-    uint8_t slotI[3];       // terminal Ia, Ib, Ic (role 180)
-    int8_t iDirection;      // +1 / -1 when Ia is present, else 0
-    uint32_t reserved24;
-    float terminal[4];      // Ua rated x 0.1, B x 0.05, 5.0, B x 0.05
-    float xd;
-    float xq;
-    float xdp;              // transient direct-axis reactance Xd'
-    float xs;               // system tie reactance
-    uint16_t flags;         // criterion flags
-    uint16_t reserved62;
-    float set0001[4];
-    float set0002[6];
-    float set0004[2];
-    float set08F8[5];
-    float set0100[5];
-    float set0200[2];
-    float set0400;
-    float set08F8b;         // 45.0, belongs to the 0x08F8 group
-    uint8_t reserved168[8];
+  uint32_t id;
+  uint32_t machineFlags;  // bit 31: hydro-turbine generator
+  uint8_t slotU[3];       // terminal Ua, Ub, Uc (role 171)
+  uint8_t reserved11;
+  uint8_t slotU0;  // terminal zero-sequence voltage
+  uint8_t slotUn;  // neutral zero-sequence voltage (173)
+  uint8_t slotUz;  // longitudinal zero-sequence voltage (174)
+  uint8_t reserved15;
+  uint8_t slotUf;   // excitation voltage (190)
+  uint8_t slotUfp;  // positive-to-ground excitation voltage (191)
+  uint8_t slotUfn;  // negative-to-ground excitation voltage (192)
+  uint8_t reserved19;
+  uint8_t slotI[3];   // terminal Ia, Ib, Ic (role 180)
+  int8_t iDirection;  // +1 / -1 when Ia is present, else 0
+  uint32_t reserved24;
+  float terminal[4];  // Ua rated x 0.1, B x 0.05, 5.0, B x 0.05
+  float xd;
+  float xq;
+  float xdp;       // transient direct-axis reactance Xd'
+  float xs;        // system tie reactance
+  uint16_t flags;  // criterion flags
+  uint16_t reserved62;
+  float set0001[4];
+  float set0002[6];
+  float set0004[2];
+  float set08F8[5];
+  float set0100[5];
+  float set0200[2];
+  float set0400;
+  float set08F8b;  // 45.0, belongs to the 0x08F8 group
+  uint8_t reserved168[8];
 };
 
 // One record of the winding coefficient table: phase weights and the factor
 // that makes a phase-to-phase difference comparable to a phase current.
 struct WINDING_COEF {
-    int8_t weight[3];
-    float factor;
+  int8_t weight[3];
+  float factor;
 };
 
 #pragma pack(pop)
@@ -266,8 +266,8 @@ static_assert(offsetof(WINDING_COEF, factor) == 3, "");
 // Flag-word bits.
 constexpr uint16_t FDZ_FLAG_SELFCOMP = 0x8000;  // CT self-compensation
 constexpr uint16_t FDZ_FLAG_COMPUTED = 0x0001;
-constexpr uint8_t FDZ_PHASE_MASK = 0x07;        // phase-flag bits A, B, C
-constexpr uint8_t FDZ_REVERSED = 0xF0;          // phase-flag high nibble
+constexpr uint8_t FDZ_PHASE_MASK = 0x07;  // phase-flag bits A, B, C
+constexpr uint8_t FDZ_REVERSED = 0xF0;    // phase-flag high nibble
 constexpr uint8_t FDZ_NO_CHANNEL = 0xFF;
 
 // Criterion flag bits of RE3R_FDZ_PWR_Oth.
@@ -288,13 +288,15 @@ extern const WINDING_COEF g_WindingCoefTable[8];
 // branch (3 the main transformer, 4 the generator), the branch's number
 // within its side, and its role code.
 struct FDZ_PTG_ROW {
-    uint32_t unitType;
-    uint32_t row;
-    uint32_t role;
+  uint32_t unitType;
+  uint32_t row;
+  uint32_t role;
 };
 extern const FDZ_PTG_ROW g_PtgBranchTable[9];
 
-// Clear a block: all zero, channel slots 0xFF.
+// Clear a block: all zero, channel slots 0xFF (what every build step does
+// first; the balance dialogs start their blocks with it). Library-internal,
+// like the two tables above.
 void FdzClear(DU3R_FDZ_TRM_Id* blk);
 void FdzClear(DU3R_FDZ_TRM_Idcw* blk);
 void FdzClear(DU3R_FDZ_TRM_Uf* blk);
@@ -303,4 +305,3 @@ void FdzClear(RE3R_FDZ_TRME_Id* blk);
 void FdzClear(RE3R_FDZ_PWR_Id* blk);
 void FdzClear(RE3R_FDZ_PTG_Id* blk);
 void FdzClear(RE3R_FDZ_PWR_Oth* blk);
-

@@ -19,7 +19,9 @@
 #include "model/fdzblocks.h"
 #include "model/records.h"
 
+#ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace qxcore {
 class File;

@@ -7,8 +7,9 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "controls/flatbutton/colorref.h"
+#include "controls/flatbutton/sys_colors.h"
 #include "controls/flatbutton/template_item.h"
+#include "platform/ui/wintypes.h"
 
 // The icons live in this library's resources; a static archive keeps them only
 // when code registers them.
@@ -22,7 +23,6 @@ static void InitFlatButtonIcons() {
 
 namespace {
 
-using qxctl::FromColorRef;
 using qxctl::SysColor;
 
 // A rectangle the way the drawing rules state it: right and bottom exclusive.
@@ -113,14 +113,13 @@ CFlatIconButton::CFlatIconButton() : QPushButton(nullptr) {
 CFlatIconButton::~CFlatIconButton() = default;
 
 bool CFlatIconButton::SubclassWindow(QWidget* item) {
-  if (!item || !item->parentWidget() || item == this) return false;
-  if (auto* button = qobject_cast<QPushButton*>(item)) {
-    setText(button->text());
-    setAutoDefault(button->autoDefault());
-    setDefault(button->isDefault());
-  } else if (auto* abstract = qobject_cast<QAbstractButton*>(item)) {
-    setText(abstract->text());
-  }
+  if (item == this) return true;  // a later exchange finds the control in place
+  if (!item || !item->parentWidget()) return false;
+  if (auto* button = qobject_cast<QAbstractButton*>(item)) setText(button->text());
+  // A button that draws itself is never a dialog's default button: Enter on
+  // it goes to the dialog, as with no button focused.
+  setAutoDefault(false);
+  setDefault(false);
   return qxctl::TakeTemplatePlace(item, this);
 }
 
@@ -154,22 +153,22 @@ void CFlatIconButton::SetActiveFgColor(uint32_t color, int repaint) {
 }
 
 void CFlatIconButton::SetDefaultInactiveBgColor(int repaint) {
-  m_inactiveBg = qxctl::ToColorRef(SysColor(qxctl::kColorBtnFace));
+  m_inactiveBg = qxfw::FromQColor(SysColor(qxctl::kColorBtnFace));
   Invalidate(repaint);
 }
 
 void CFlatIconButton::SetDefaultInactiveFgColor(int repaint) {
-  m_inactiveFg = qxctl::ToColorRef(SysColor(qxctl::kColorBtnText));
+  m_inactiveFg = qxfw::FromQColor(SysColor(qxctl::kColorBtnText));
   Invalidate(repaint);
 }
 
 void CFlatIconButton::SetDefaultActiveBgColor(int repaint) {
-  m_activeBg = qxctl::ToColorRef(SysColor(qxctl::kColorBtnFace));
+  m_activeBg = qxfw::FromQColor(SysColor(qxctl::kColorBtnFace));
   Invalidate(repaint);
 }
 
 void CFlatIconButton::SetDefaultActiveFgColor(int repaint) {
-  m_activeFg = qxctl::ToColorRef(SysColor(qxctl::kColorBtnText));
+  m_activeFg = qxfw::FromQColor(SysColor(qxctl::kColorBtnText));
   Invalidate(repaint);
 }
 
@@ -245,7 +244,7 @@ void CFlatIconButton::DrawItem(QPainter& p) {
     FrameRect(p, r, QColor(0, 0, 0));
     r.Deflate(1);
   }
-  const QColor background = FromColorRef(lit ? m_activeBg : m_inactiveBg);
+  const QColor background = qxfw::ToQColor(lit ? m_activeBg : m_inactiveBg);
   FillRect(p, r, background);
 
   const QColor highlight = SysColor(kColorBtnHighlight);
@@ -307,7 +306,7 @@ void CFlatIconButton::DrawItem(QPainter& p) {
       p.setPen(shadow);
       p.drawText(at, flags, caption);
     } else {
-      p.setPen(FromColorRef(lit ? m_activeFg : m_inactiveFg));
+      p.setPen(qxfw::ToQColor(lit ? m_activeFg : m_inactiveFg));
       p.drawText(at, flags, caption);
     }
   }

@@ -5,11 +5,13 @@
 //
 // Owner's use (a view or dialog whose template declares a plain push button):
 //   CFlatIconButton m_btnDelete;                       // member, no window yet
-//   m_btnDelete.SubclassWindow(templateButton);         // in the data exchange
+//   m_btnDelete.SubclassWindow(item(6012));             // in DoDataExchange
+//   ConnectControls();                                  // after the first exchange
 //   m_btnDelete.SetIcon(638, 638, 16, 16);              // icon resource ids
 //   m_btnDelete.SetFlat(0);                             // 3-D look (default flat)
 //   m_btnDelete.SetActiveFgColor(0xFF0000, 0);          // COLORREF: blue hover text
-// Clicks arrive as QAbstractButton::clicked of the control.
+// Clicks arrive as QAbstractButton::clicked, and so as the handler table's
+// Clicked of the control id once the owner connected it.
 #include <QPixmap>
 #include <QPushButton>
 #include <cstdint>
@@ -22,8 +24,9 @@ class CFlatIconButton : public QPushButton {
   ~CFlatIconButton() override;
 
   // Takes the place of the template's push button `item` (see
-  // qxctl::TakeTemplatePlace) with its caption and default-button settings.
-  // The template widget is deleted. False when `item` has no parent.
+  // qxctl::TakeTemplatePlace) with its caption; it is never a default button.
+  // The template widget is deleted. True at once when `item` is the control
+  // itself (a later exchange); false when `item` has no parent.
   bool SubclassWindow(QWidget* item);
 
   // Icons by resource id for the hovered (or pressed) and the normal state;
@@ -61,12 +64,12 @@ class CFlatIconButton : public QPushButton {
   void Invalidate(int repaint);
   void DrawItem(QPainter& painter);
 
-  int m_align = 0;          // icon left of the caption
+  // The icon always sits left of the caption, and a flat button draws no
+  // focus rectangle.
   int m_showText = 1;
-  int m_drawBorder = 1;     // a flat button draws its thin frame
+  int m_drawBorder = 1;  // a flat button draws its thin frame
   int m_flat = 1;
   int m_hovering = 0;
-  int m_drawFlatFocus = 0;  // a flat button draws no focus rectangle
   QPixmap m_iconHover;
   QPixmap m_iconNormal;
   uint8_t m_iconHeight = 0;

@@ -4,6 +4,10 @@
 #include <QVariant>
 
 namespace qxctl {
+namespace {
+// The window layer marks a control it has connected to its handler table.
+constexpr char kConnectedMark[] = "qxConnected";
+}  // namespace
 
 bool TakeTemplatePlace(QWidget* item, QWidget* control) {
   if (!item || !control || item == control) return false;
@@ -12,8 +16,10 @@ bool TakeTemplatePlace(QWidget* item, QWidget* control) {
 
   control->setParent(parent);
   control->setObjectName(item->objectName());
-  for (const QByteArray& name : item->dynamicPropertyNames())
+  for (const QByteArray& name : item->dynamicPropertyNames()) {
+    if (name == kConnectedMark) continue;
     control->setProperty(name.constData(), item->property(name.constData()));
+  }
   control->setSizePolicy(item->sizePolicy());
   control->setMinimumSize(item->minimumSize());
   control->setMaximumSize(item->maximumSize());

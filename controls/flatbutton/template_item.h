@@ -13,10 +13,12 @@ namespace qxctl {
 // size limits and policy, layout slot (also in nested layouts), position in
 // the focus chain and in the stacking order, object name, every dynamic
 // property (the control id among them), tool tips, font and palette when the
-// template set them, enabled and hidden state. Signal connections made to
-// `item` do not move: connect to the control after it took its place.
-// Returns false (and changes nothing) when `item` is null, has no parent
-// widget or is `control` itself.
+// template set them, enabled and hidden state. Signal connections and event
+// filters of `item` do not move, and neither does the window layer's mark of a
+// connected control: a dialog or form view connects the control to its
+// handler table by calling ConnectControls() again after the exchange that
+// subclassed it. Returns false (and changes nothing) when `item` is null, has
+// no parent widget or is `control` itself.
 bool TakeTemplatePlace(QWidget* item, QWidget* control);
 
 }  // namespace qxctl

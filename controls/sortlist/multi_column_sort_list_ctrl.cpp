@@ -28,7 +28,8 @@ CMultiColumnSortListCtrl::CMultiColumnSortListCtrl() : QTreeWidget(nullptr) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
-  setSortingEnabled(false);
+  setSortingEnabled(false);  // also makes the headings unclickable: undone below
+  m_header->setSectionsClickable(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   connect(m_header, &CSortArrowHeader::ItemClicked, this,
@@ -40,7 +41,8 @@ CMultiColumnSortListCtrl::CMultiColumnSortListCtrl() : QTreeWidget(nullptr) {
 CMultiColumnSortListCtrl::~CMultiColumnSortListCtrl() = default;
 
 bool CMultiColumnSortListCtrl::SubclassWindow(QWidget* item) {
-  if (!item || !item->parentWidget() || item == this) return false;
+  if (item == this) return true;  // a later exchange finds the control in place
+  if (!item || !item->parentWidget()) return false;
   if (auto* view = qobject_cast<QAbstractItemView*>(item)) setSelectionMode(view->selectionMode());
   return qxctl::TakeTemplatePlace(item, this);
 }

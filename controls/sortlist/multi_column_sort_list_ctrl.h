@@ -9,7 +9,8 @@
 //
 // Owner's use (a view or dialog whose template declares a plain list):
 //   CMultiColumnSortListCtrl m_list;                      // member, no window yet
-//   m_list.SubclassWindow(templateList);                   // in the data exchange
+//   m_list.SubclassWindow(item(6007));                     // in DoDataExchange
+//   ConnectControls();                                     // after the first exchange
 //   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | 0x31);  // grid, drag, full row
 //   m_list.SortHeader().LoadBitmaps(620, 619);             // arrow bitmaps
 //   m_list.InsertColumn(0, {"编号", 60});  m_list.AddColumnSortType(0);
@@ -47,7 +48,8 @@ class CMultiColumnSortListCtrl : public QTreeWidget {
 
   // Takes the place of the template's list `item` (see
   // qxctl::TakeTemplatePlace) with its selection mode when it is an item
-  // view. The template widget is deleted. False when `item` has no parent.
+  // view. The template widget is deleted. True at once when `item` is the
+  // control itself (a later exchange); false when `item` has no parent.
   bool SubclassWindow(QWidget* item);
 
   CSortArrowHeader& SortHeader() { return *m_header; }

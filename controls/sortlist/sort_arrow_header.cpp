@@ -86,12 +86,18 @@ void CSortArrowHeader::paintSection(QPainter* painter, const QRect& rect, int lo
   opt.text.clear();
   opt.icon = QIcon();
 
+  // The style leaves the painter's clip changed after a header section.
   painter->save();
   style()->drawControl(QStyle::CE_Header, &opt, painter, this);  // the section, empty
+  painter->restore();
+  painter->save();
+  painter->setClipRect(rect);
   const QPoint at(rect.left() + kBitmapMargin, rect.top() + (rect.height() - bitmap.height()) / 2);
   painter->drawPixmap(at, bitmap);
   opt.text = heading;
-  opt.rect = rect.adjusted(kBitmapMargin + bitmap.width(), 0, 0, 0);
+  // The label keeps the style's own margin; the bitmap gets one of ours on each side.
+  const int labelMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, this);
+  opt.rect = rect.adjusted(2 * kBitmapMargin + bitmap.width() - labelMargin, 0, 0, 0);
   style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
   painter->restore();
 }

@@ -86,6 +86,24 @@ QString& Title() {
 
 }  // namespace
 
+namespace test {
+namespace {
+MessageSpy*& CurrentSpy() {
+  static MessageSpy* s = nullptr;
+  return s;
+}
+}  // namespace
+MessageSpy::MessageSpy() : outer_(CurrentSpy()) { CurrentSpy() = this; }
+MessageSpy::~MessageSpy() { CurrentSpy() = outer_; }
+std::vector<Delivered> MessageSpy::To(HWND hwnd, UINT msg) const {
+  std::vector<Delivered> r;
+  for (const Delivered& d : messages_) {
+    if (d.hwnd == hwnd && d.msg == msg) r.push_back(d);
+  }
+  return r;
+}
+}  // namespace test
+
 QEvent::Type MessageEvent::EventType() {
   static const int t = QEvent::registerEventType();
   return static_cast<QEvent::Type>(t);
@@ -143,6 +161,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = Reg().windows.find(reinterpret_cast<uintptr_t>(hwnd));
   if (it == Reg().windows.end() || !it->second.widget) return 0;
   QPointer<QWidget> widget = it->second.widget;
+  if (test::MessageSpy* spy = test::CurrentSpy()) spy->messages_.push_back({hwnd, msg, wParam, lParam});
   auto h = it->second.handlers.find(msg);
   if (h != it->second.handlers.end()) {
     MessageHandler handler = h->second;  // a copy: the handler may end the window
@@ -162,6 +181,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   QCoreApplication::sendEvent(widget, &e);
   return e.result;
 }
+
 
 QWidget* GetMainWindow() { return MainWnd().data(); }
 void SetMainWindow(QWidget* window) { MainWnd() = window; }

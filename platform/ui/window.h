@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/wintypes.h"
 
@@ -59,6 +60,32 @@ class MainWindowScope {
  private:
   QPointer<QWidget> saved_;
 };
+
+namespace test {
+// Records every message delivered while it lives (posted ones when they
+// arrive), before the window's handler runs.
+struct Delivered {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+class MessageSpy {
+ public:
+  MessageSpy();
+  ~MessageSpy();
+  MessageSpy(const MessageSpy&) = delete;
+  MessageSpy& operator=(const MessageSpy&) = delete;
+  const std::vector<Delivered>& Messages() const { return messages_; }
+  std::vector<Delivered> To(HWND hwnd, UINT msg) const;  // those of one window and number
+  void Clear() { messages_.clear(); }
+
+ private:
+  friend LRESULT qxfw::SendMessage(HWND, UINT, WPARAM, LPARAM);
+  std::vector<Delivered> messages_;
+  MessageSpy* outer_;
+};
+}  // namespace test
 
 // Title of the application: the caption of the framework's message boxes.
 QString AppTitle();

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the control tests: template widgets by id, images of widgets.
+// Helpers of the control tests: images of widgets.
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -8,15 +8,6 @@
 #include <functional>
 
 namespace qxtest {
-
-// The template ids of these tests' own dialog template.
-inline const char* const kIdProperty = "ctrlId";
-
-inline QWidget* FindById(QWidget* root, int id) {
-  for (QWidget* w : root->findChildren<QWidget*>())
-    if (w->property(kIdProperty).toInt() == id) return w;
-  return nullptr;
-}
 
 inline QImage Image(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 

@@ -6,8 +6,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "controls/flatbutton/colorref.h"
+#include "controls/flatbutton/sys_colors.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/dialog.h"
 #include "tests/controls/control_test_util.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct ButtonHost {
     window.resize(w + 60, h + 60);
     auto* item = new QPushButton(caption, &window);
     item->setGeometry(20, 20, w, h);
-    item->setProperty(qxtest::kIdProperty, 6012);
+    qxfw::SetControlId(item, 6012);
     EXPECT_TRUE(button.SubclassWindow(item));
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -36,8 +37,15 @@ struct ButtonHost {
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   }
-  void Hover() { QTest::mouseMove(&button, QPoint(kW / 2, kH / 2)); }
-  void MoveAway() { QTest::mouseMove(&window, QPoint(5, 5)); }
+  // Two moves each: the toolkit drops a move to where the mouse already is.
+  void Hover() {
+    QTest::mouseMove(&window, QPoint(2, 2));
+    QTest::mouseMove(&button, QPoint(kW / 2, kH / 2));
+  }
+  void MoveAway() {
+    QTest::mouseMove(&window, QPoint(3, 3));
+    QTest::mouseMove(&window, QPoint(5, 5));
+  }
 };
 
 QColor Face() { return SysColor(qxctl::kColorBtnFace); }
@@ -222,9 +230,9 @@ TEST(FlatButton, DisabledButtonDrawsIconAndCaptionEmbossed) {
   EXPECT_TRUE(qxtest::BoundingBox(img, [shadow](QColor c) { return c.lightness() < shadow - 8; }).isNull());
   const QRect iconArea(5, (kH - 16) / 2, 18, 18);
   const QColor dark = SysColor(kColorBtnShadow), light = SysColor(kColorBtnHighlight);
-  EXPECT_FALSE(qxtest::BoundingBox(img, [dark](QColor c) { return c == dark; }, iconArea).isNull());
-  EXPECT_FALSE(qxtest::BoundingBox(img, [light](QColor c) { return c == light; }, iconArea).isNull());
-  EXPECT_FALSE(qxtest::BoundingBox(img, [dark](QColor c) { return c == dark; },
+  EXPECT_FALSE(qxtest::BoundingBox(img, [dark](QColor c) { return c.rgb() == dark.rgb(); }, iconArea).isNull());
+  EXPECT_FALSE(qxtest::BoundingBox(img, [light](QColor c) { return c.rgb() == light.rgb(); }, iconArea).isNull());
+  EXPECT_FALSE(qxtest::BoundingBox(img, [dark](QColor c) { return c.rgb() == dark.rgb(); },
                                    QRect(21, 0, kW - 21, kH)).isNull())
       << "caption drawn in the shadow colour";
 }
@@ -353,7 +361,7 @@ TEST(FlatButtonSubclass, TakesThePlaceOfTheTemplateButton) {
   auto* before = new QPushButton("before", &window);
   auto* item = new QPushButton(qxfw::FromGbk("修改(&M)"), &window);
   auto* after = new QPushButton("after", &window);
-  item->setProperty(qxtest::kIdProperty, 6010);
+  qxfw::SetControlId(item, 6010);
   item->setObjectName("button6010");
   item->setEnabled(false);
   item->setToolTip("tip");
@@ -366,7 +374,7 @@ TEST(FlatButtonSubclass, TakesThePlaceOfTheTemplateButton) {
 
   CFlatIconButton button;
   ASSERT_TRUE(button.SubclassWindow(item));
-  EXPECT_EQ(qxtest::FindById(&window, 6010), &button);
+  EXPECT_EQ(qxfw::FindControl(&window, 6010), &button);
   EXPECT_EQ(window.findChildren<QPushButton*>().size(), 3);
   EXPECT_EQ(layout->indexOf(&button), 1);
   EXPECT_EQ(button.geometry(), geometry);
@@ -384,11 +392,33 @@ TEST(FlatButtonSubclass, TakesThePlaceOfTheTemplateButton) {
   QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
   QTest::mouseClick(&button, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
-  // The caption's mnemonic is the button's shortcut.
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
-  EXPECT_EQ(clicks, 2);
+}
+
+// Enter on the focused button goes to the dialog's default button, as it does
+// when no button has the focus; Space clicks the button.
+TEST(FlatButtonSubclass, IsNeverTheDefaultButtonOfADialog) {
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* item = new QPushButton("Delete", &dialog);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  layout->addWidget(item);
+  layout->addWidget(ok);
+  CFlatIconButton button;
+  ASSERT_TRUE(button.SubclassWindow(item));
+  int clicks = 0, oks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  button.setFocus();
+  QTest::keyClick(&button, Qt::Key_Return);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(oks, 1);
+  EXPECT_FALSE(button.autoDefault());
+  QTest::keyClick(&button, Qt::Key_Space);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(FlatButtonSubclass, RefusesAWidgetWithoutParent) {

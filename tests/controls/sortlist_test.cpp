@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/sortlist/list_sort_keys.h"
+#include "platform/ui/dialog.h"
 #include "tests/controls/control_test_util.h"
 
 namespace {
@@ -60,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"abc", "ABC", 0}, TextCase{"Alpha", "alpha", 0}, TextCase{"a", "B", -1},
         TextCase{"", "a", -1}, TextCase{"ab", "abc", -1},
-        // Letters fold to lower case, so '_' (0x5F) sorts before every letter.
-        TextCase{"_", "A", -1}, TextCase{"Z", "[", -1},
+        // Letters fold to lower case: '_' (0x5F) and '[' (0x5B) sort before
+        // every letter.
+        TextCase{"_", "A", -1}, TextCase{"Z", "[", 1},
         // Double-byte characters: after every single byte, compared as values.
         TextCase{"甲", "乙", -1}, TextCase{"甲", "z", 1}, TextCase{"甲A", "甲a", 0},
         // A trail byte is no letter: 0x8141 and 0x8161 differ.
@@ -92,7 +94,7 @@ struct ListHost {
     window.resize(420, 260);
     auto* layout = new QVBoxLayout(&window);
     auto* item = new QTreeWidget(&window);
-    item->setProperty(qxtest::kIdProperty, 6007);
+    qxfw::SetControlId(item, 6007);
     layout->addWidget(item);
     EXPECT_TRUE(list.SubclassWindow(item));
     list.SetExtendedStyle(list.GetExtendedStyle() | 0x31);
@@ -198,7 +200,8 @@ const SortCase kSortCases[] = {
         // before 7 in the tie of name and value), B and C keep theirs.
         SortCase{"abc_ctrl_a", {{0, false}, {1, true}, {2, true}, {0, true}},
                  {4, 5, 1, 2, 7, 3, 6}, {1, 2, 0}, {U, D, D}, {false, true, true}},
-        SortCase{"abc", {{0, false}, {1, true}, {2, true}}, {4, 5, 1, 7, 2, 3, 6}, {0, 1, 2},
+        // The first key decides first: the ids are all different.
+        SortCase{"abc", {{0, false}, {1, true}, {2, true}}, {7, 6, 5, 4, 3, 2, 1}, {0, 1, 2},
                  {D, D, D}, {true, true, true}},
         // After multi-key sorting a plain click starts over with one key and
         // one arrow; the column's direction went on from its last sort.
@@ -298,7 +301,7 @@ TEST(SortListHeader, DrawsTheArrowBitmapOnSortedColumns) {
   auto arrowInk = [&header](int column) {
     const QImage img = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect area(header.sectionViewportPosition(column), 0, 20, header.height());
-    return qxtest::BoundingBox(img, [](QColor c) { return c == QColor(96, 96, 96); }, area);
+    return qxtest::BoundingBox(img, [](QColor c) { return c.rgb() == qRgb(96, 96, 96); }, area);
   };
   EXPECT_TRUE(arrowInk(2).isNull());
   host.list.SortColumn(2, false);
@@ -307,16 +310,16 @@ TEST(SortListHeader, DrawsTheArrowBitmapOnSortedColumns) {
   EXPECT_EQ(down.left(), header.sectionViewportPosition(2) + 6);
   EXPECT_EQ(down.top(), (header.height() - 9) / 2 + 2);
   const QImage downImg = header.grab().toImage();
-  EXPECT_EQ(downImg.pixelColor(down.left(), down.top()), QColor(96, 96, 96));
-  EXPECT_EQ(downImg.pixelColor(down.center().x(), down.bottom()), QColor(96, 96, 96));
-  EXPECT_NE(downImg.pixelColor(down.left(), down.bottom()), QColor(96, 96, 96));
+  EXPECT_EQ(downImg.pixel(down.left(), down.top()), qRgb(96, 96, 96));
+  EXPECT_EQ(downImg.pixel(down.center().x(), down.bottom()), qRgb(96, 96, 96));
+  EXPECT_NE(downImg.pixel(down.left(), down.bottom()), qRgb(96, 96, 96));
 
   host.list.SortColumn(2, false);
   const QRect up = arrowInk(2);
   const QImage upImg = header.grab().toImage();
   EXPECT_EQ(up, down);
-  EXPECT_EQ(upImg.pixelColor(up.left(), up.bottom()), QColor(96, 96, 96));
-  EXPECT_NE(upImg.pixelColor(up.left(), up.top()), QColor(96, 96, 96));
+  EXPECT_EQ(upImg.pixel(up.left(), up.bottom()), qRgb(96, 96, 96));
+  EXPECT_NE(upImg.pixel(up.left(), up.top()), qRgb(96, 96, 96));
 
   host.list.SortColumn(1, false);
   EXPECT_TRUE(arrowInk(2).isNull()) << "a plain click clears the other arrows";
@@ -329,13 +332,13 @@ TEST(SortListSubclass, TakesThePlaceOfTheTemplateList) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   auto* item = new QTreeWidget(&window);
-  item->setProperty(qxtest::kIdProperty, 6008);
+  qxfw::SetControlId(item, 6008);
   item->setSelectionMode(QAbstractItemView::SingleSelection);
   item->hide();
   layout->addWidget(item);
   CMultiColumnSortListCtrl list;
   ASSERT_TRUE(list.SubclassWindow(item));
-  EXPECT_EQ(qxtest::FindById(&window, 6008), &list);
+  EXPECT_EQ(qxfw::FindControl(&window, 6008), &list);
   EXPECT_EQ(layout->indexOf(&list), 0);
   EXPECT_TRUE(list.isHidden());
   EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);

@@ -261,11 +261,39 @@ TEST(FdzPTGId, KindNineWinsAndAGapEndsTheBranch) {
   EXPECT_EQ(b.flags1, 1);
 }
 
-TEST(FdzPTGId, NeedsHv1AndNeutralGroup1) {
+TEST(FdzPTGId, KindNineWinsForTheTransformerToo) {
   PtgFixture f;
   f.cfg.CtBranch(f.trm, 140, wir::CRIT_TRN_DIFF, 1200.0);
-  f.cfg.CtBranch(f.gen, 183, wir::CRIT_GENERATOR, 6000.0);
-  EXPECT_EQ(f.Build().flags1, 0);
+  const int unit = f.cfg.CtBranch(f.trm, 140, wir::CRIT_GEN_TRN, 1000.0);
+  f.cfg.CtBranch(f.gen, 182, wir::CRIT_GENERATOR, 6000.0);
+  const RE3R_FDZ_PTG_Id b = f.Build();
+  EXPECT_EQ(b.branch[0].slot[0], unit);
+  EXPECT_EQ(b.branch[4].K, static_cast<float>((6000.0 * 20.0) / (1000.0 * 242.0)));
+}
+
+TEST(FdzPTGId, NeedsHv1NeutralGroup1AndAMediumBranchUnlessTwoWinding) {
+  {
+    PtgFixture f;
+    f.cfg.CtBranch(f.trm, 140, wir::CRIT_TRN_DIFF, 1200.0);
+    f.cfg.CtBranch(f.gen, 183, wir::CRIT_GENERATOR, 6000.0);
+    EXPECT_EQ(f.Build().flags1, 0);
+  }
+  for (bool medium : {false, true}) {
+    PtgFixture f;
+    UNIT1_STRUCT& t = f.cfg.U1(f.trm);
+    t.Trn.byWinding = wir::WIND_THREE;
+    t.Trn.Side[wir::TRN_SIDE_MV] = t.Trn.Side[wir::TRN_SIDE_LV];
+    t.Trn.Side[wir::TRN_SIDE_MV].dRatedU = 121.0;
+    f.cfg.CtBranch(f.trm, 140, wir::CRIT_TRN_DIFF, 1200.0);
+    f.cfg.CtBranch(f.gen, 182, wir::CRIT_GENERATOR, 6000.0);
+    if (medium) f.cfg.CtBranch(f.trm, 161, wir::CRIT_TRN_DIFF, 2000.0);
+    const RE3R_FDZ_PTG_Id b = f.Build();
+    EXPECT_EQ(b.flags1, medium ? 1 : 0);
+    // Y/d11/d11: the medium-voltage side takes record 0.
+    if (medium) {
+      EXPECT_EQ(b.branch[3].K, static_cast<float>((2000.0 * 121.0) / (1200.0 * 242.0)));
+    }
+  }
 }
 
 TEST(FdzPTGId, OnlyForARelatedMainTransformer) {

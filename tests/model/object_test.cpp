@@ -8,6 +8,8 @@
 #include "model/wirfile.h"
 #include "tests/fixtures/wirbuilder.h"
 
+using wirfix::Val;
+
 using wirfix::WirBuilder;
 
 namespace {
@@ -50,12 +52,12 @@ TEST(Object, NewObjectIsEmptyWithHeadDefaults) {
   EXPECT_STREQ(h.szStation, "1#Station");
   EXPECT_STREQ(h.szStationNo, "0001");
   EXPECT_STREQ(h.szRecorder, "1#Recorder");
-  EXPECT_EQ(h.dSysFreq, 50.0);
-  EXPECT_EQ(h.wADBits, 14);
-  EXPECT_EQ(h.dwADFull, 8192u);
-  EXPECT_EQ(h.fZeroDrift, 10.0f);
-  EXPECT_EQ(h.dwUID, 0u);
-  EXPECT_EQ(h.nADSP + h.nDDSP + h.nAC + h.nDC + h.wDSP, 0);
+  EXPECT_EQ(Val(h.dSysFreq), 50.0);
+  EXPECT_EQ(Val(h.wADBits), 14);
+  EXPECT_EQ(Val(h.dwADFull), 8192u);
+  EXPECT_EQ(Val(h.fZeroDrift), 10.0f);
+  EXPECT_EQ(Val(h.dwUID), 0u);
+  EXPECT_EQ(Val(h.nADSP) + Val(h.nDDSP) + Val(h.nAC) + Val(h.nDC) + Val(h.wDSP), 0);
   // Bytes behind the terminators are zero.
   EXPECT_EQ(h.szMagic[9] | h.szMagic[15] | h.szStation[47], 0);
 }
@@ -65,11 +67,11 @@ TEST(Object, SaveUnitHandsOutIdsFromOneCounter) {
   f.GetHead()->dwUID = 7;
   UNIT1_STRUCT u = NewUnit(wir::UNIT_BUS, "bus");
   ASSERT_EQ(f.SaveUnit(u), 1);
-  EXPECT_EQ(u.dwID, 8u);
-  EXPECT_EQ(f.GetHead()->dwUID, 8u);
+  EXPECT_EQ(Val(u.dwID), 8u);
+  EXPECT_EQ(Val(f.GetHead()->dwUID), 8u);
   UNIT2_STRUCT s = NewSensor(wir::SENSOR_PT, 8, "pt");
   ASSERT_EQ(f.SaveUnit(s), 1);
-  EXPECT_EQ(s.dwID, 9u);
+  EXPECT_EQ(Val(s.dwID), 9u);
   ASSERT_NE(f.GetUnit1(8), nullptr);
   EXPECT_STREQ(f.GetUnit1(8)->szName, "bus");
   EXPECT_EQ(f.GetUnit1(9), nullptr) << "only the array of the record's own kind holds it";
@@ -82,15 +84,15 @@ TEST(Object, SaveUnitHandsOutIdsFromOneCounter) {
   wir::SetName(u.szName, "bus 220");
   ASSERT_EQ(f.SaveUnit(u), 1);
   EXPECT_EQ(f.GetCount(1), 2);
-  EXPECT_EQ(f.GetHead()->dwUID, 10u);
-  EXPECT_EQ(static_cast<UNIT1_STRUCT*>(f.GetUnit(1))[0].dRatedU, 220.0);
+  EXPECT_EQ(Val(f.GetHead()->dwUID), 10u);
+  EXPECT_EQ(Val(static_cast<UNIT1_STRUCT*>(f.GetUnit(1))[0].dRatedU), 220.0);
   EXPECT_STREQ(static_cast<UNIT1_STRUCT*>(f.GetUnit(1))[1].szName, "line");
 
   // An ID that no record carries is not taken over: the record gets a new one.
   UNIT1_STRUCT stray = NewUnit(wir::UNIT_BUS, "stray");
   stray.dwID = 500;
   ASSERT_EQ(f.SaveUnit(stray), 1);
-  EXPECT_EQ(stray.dwID, 11u);
+  EXPECT_EQ(Val(stray.dwID), 11u);
   EXPECT_EQ(f.GetUnit1(500), nullptr);
 }
 
@@ -102,7 +104,7 @@ TEST(Object, SaveUnitWithIdZeroNeverOverwritesARecordThatCarriesZero) {
   ASSERT_EQ(b.File().SaveUnit(u), 1);
   ASSERT_EQ(b.File().GetCount(1), 2);
   EXPECT_STREQ(static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].szName, "from file");
-  EXPECT_NE(u.dwID, 0u);
+  EXPECT_NE(Val(u.dwID), 0u);
 }
 
 TEST(Object, SaveUnitRefusesWhenNoIdIsLeft) {
@@ -112,10 +114,10 @@ TEST(Object, SaveUnitRefusesWhenNoIdIsLeft) {
   EXPECT_EQ(f.SaveUnit(u), 0);
   UNIT2_STRUCT s = NewSensor(wir::SENSOR_PT, 1, "pt");
   EXPECT_EQ(f.SaveUnit(s), 0);
-  EXPECT_EQ(u.dwID, 0u);
-  EXPECT_EQ(s.dwID, 0u);
+  EXPECT_EQ(Val(u.dwID), 0u);
+  EXPECT_EQ(Val(s.dwID), 0u);
   EXPECT_EQ(f.GetCount(1) + f.GetCount(2), 0);
-  EXPECT_EQ(f.GetHead()->dwUID, 0xFFFFFFFFu);
+  EXPECT_EQ(Val(f.GetHead()->dwUID), 0xFFFFFFFFu);
 }
 
 TEST(Object, RemoveAndGetUnit) {
@@ -138,7 +140,7 @@ TEST(Object, RemoveAndGetUnit) {
   EXPECT_EQ(f.RemoveUnit(12345), 0);
   EXPECT_EQ(f.RemoveUnit(bus), 1);
   ASSERT_EQ(f.GetCount(1), 1);
-  EXPECT_EQ(static_cast<UNIT1_STRUCT*>(f.GetUnit(1))->dwID, line) << "later records move up";
+  EXPECT_EQ(Val(static_cast<UNIT1_STRUCT*>(f.GetUnit(1))->dwID), line) << "later records move up";
 }
 
 TEST(Object, UnitsOfAChannel) {
@@ -150,9 +152,9 @@ TEST(Object, UnitsOfAChannel) {
   const CHNL_STRUCT& c0 = b.AChnl(0, pt, wir::Q_UA);
   const CHNL_STRUCT& c1 = b.AChnl(1, orphan, wir::Q_UB);
   const CHNL_STRUCT& c2 = b.AChnl(2, 4242, wir::Q_UC);
-  EXPECT_EQ(f.GetUnit1(&c0)->dwID, bus);
-  EXPECT_EQ(f.GetUnit2(&c0)->dwID, pt);
-  EXPECT_EQ(f.GetUnit2(&c1)->dwID, orphan);
+  EXPECT_EQ(Val(f.GetUnit1(&c0)->dwID), bus);
+  EXPECT_EQ(Val(f.GetUnit2(&c0)->dwID), pt);
+  EXPECT_EQ(Val(f.GetUnit2(&c1)->dwID), orphan);
   EXPECT_EQ(f.GetUnit1(&c1), nullptr);
   EXPECT_EQ(f.GetUnit2(&c2), nullptr);
   EXPECT_EQ(f.GetUnit1(&c2), nullptr);
@@ -379,7 +381,7 @@ TEST(Object, CopyMakesAnIndependentNormalisedCopy) {
   wir::SetName(dst.GetUnit1(bus)->szName, "changed");
   dst.GetAChnl(17)->dRange = 1.0;
   EXPECT_STREQ(src.GetUnit1(bus)->szName, "bus");
-  EXPECT_EQ(src.GetAChnl(17)->dRange, 100.0);
+  EXPECT_EQ(Val(src.GetAChnl(17)->dRange), 100.0);
 
   // A source without extension data leaves the copy without.
   CWIRFile plain;

@@ -15,6 +15,8 @@
 #include "platform/core/file.h"
 #include "tests/fixtures/wirbuilder.h"
 
+using wirfix::Val;
+
 using wirfix::Peek;
 using wirfix::Poke;
 using wirfix::TempDir;
@@ -176,7 +178,7 @@ TEST(Wirf, SaveSetsTheCounterToOneAboveTheLargestId) {
   b.Head().dwUID = 12;
   std::vector<uint8_t> img = b.Image();
   EXPECT_EQ(Peek<uint32_t>(img, 196), 10u);
-  EXPECT_EQ(b.Head().dwUID, 10u);
+  EXPECT_EQ(Val(b.Head().dwUID), 10u);
 }
 
 TEST(Wirf, SaveTimeComesFromTheClock) {
@@ -478,9 +480,10 @@ TEST(Wirf, EveryTruncationIsRefused) {
   ASSERT_EQ(Peek<uint16_t>(img, 220), 2);
   TempDir dir;
   const std::string path = dir.File("cut.wirf");
-  for (size_t len = 0; len < img.size(); ++len) {
+  ASSERT_TRUE(wirfix::WriteBytes(path, img));
+  for (size_t len = img.size(); len-- > 0;) {
     std::vector<uint8_t> cut(img.begin(), img.begin() + static_cast<std::ptrdiff_t>(len));
-    ASSERT_TRUE(wirfix::WriteBytes(path, cut));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(len)), 0);
     ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << len;
     int r = 1;
     ReadImage(cut, &r);
@@ -512,19 +515,19 @@ TEST(Wirf, LaterMapEntryWithTheSameKeyWins) {
   CWIRFile f;
   ASSERT_EQ(f.Read(path.c_str()), 1);
   ASSERT_EQ(f.GetCount(12), 1);
-  EXPECT_EQ(static_cast<U1U2CH_MAP*>(f.GetUnit(12))->wChnl, 5);
-  EXPECT_EQ(f.GetHead()->nU1U2CHmaps, 1);
+  EXPECT_EQ(Val(static_cast<U1U2CH_MAP*>(f.GetUnit(12))->wChnl), 5);
+  EXPECT_EQ(Val(f.GetHead()->nU1U2CHmaps), 1);
 }
 
 TEST(Wirf, ZeroDriftThresholdBelowTheMinimumIsRestored) {
   for (float v : {0.0f, 0.00005f, -3.0f}) {
     WirBuilder b;
     b.Head().fZeroDrift = v;
-    EXPECT_EQ(ReadImage(b.Image())->GetHead()->fZeroDrift, 10.0f) << v;
+    EXPECT_EQ(Val(ReadImage(b.Image())->GetHead()->fZeroDrift), 10.0f) << v;
   }
   WirBuilder b;
   b.Head().fZeroDrift = 0.5f;
-  EXPECT_EQ(ReadImage(b.Image())->GetHead()->fZeroDrift, 0.5f);
+  EXPECT_EQ(Val(ReadImage(b.Image())->GetHead()->fZeroDrift), 0.5f);
 }
 
 TEST(Wirf, EntryPointsRefuseWhatTheyCannotRead) {

@@ -1,22 +1,11 @@
 #pragma once
-// Colours as the controls' callers give them: COLORREF values 0x00BBGGRR, and
-// the system colours of the button face, taken from the application palette.
+// The system colours that the buttons draw with, taken from the application
+// palette (COLORREF values convert with qxfw::ToQColor / FromQColor).
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
-#include <cstdint>
 
 namespace qxctl {
-
-inline QColor FromColorRef(uint32_t c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
-inline uint32_t ToColorRef(const QColor& c) {
-  return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
-         (static_cast<uint32_t>(c.blue()) << 16);
-}
 
 // The system colour indexes the button draws with.
 enum SysColorIndex {

@@ -1,0 +1,85 @@
+#include "editor/interchange/interchangecmds.h"
+
+#include <QFile>
+#include <QString>
+
+#include "editor/interchange/ctrlblockini.h"
+#include "editor/interchange/extfile.h"
+#include "editor/interchange/filestream.h"
+#include "platform/ui/gbk.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/window.h"
+
+using namespace qxfw;
+
+CtrlBlockImportSpec AnalogImportSpec(QWidget* view) {
+  CtrlBlockImportSpec s;
+  s.filter = "采样值集中器配置文件(*.ini)|*.ini||";
+  s.owner = view;
+  s.mode = CTRLBLOCK_IMPORT_SV;
+  return s;
+}
+
+CtrlBlockImportSpec DigitalImportSpec(QWidget* view) {
+  CtrlBlockImportSpec s;
+  s.filter = "QXP405RGOOSE配置文件(*.ini)|*.ini||";
+  s.fileName = "QXP405RGOOSE.INI";
+  s.owner = view;
+  s.mode = CTRLBLOCK_IMPORT_GOOSE;
+  return s;
+}
+
+CtrlBlockImportSpec DocumentImportSpec(QWidget* frame) {
+  CtrlBlockImportSpec s;
+  s.filter = "报文集中器配置文件(*.ini)|*.ini||";
+  s.owner = frame;
+  s.mode = CTRLBLOCK_IMPORT_SV | CTRLBLOCK_IMPORT_GOOSE;
+  s.document = true;
+  return s;
+}
+
+bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSpec& spec, QWidget* mainFrame) {
+  MainWindowScope scope(mainFrame);
+  prompt::FileDialog dlg;
+  dlg.open = true;
+  dlg.defaultExt = "INI";
+  dlg.fileName = spec.fileName;
+  dlg.flags = OFN_HIDEREADONLY;
+  dlg.filter = spec.filter;
+  dlg.owner = spec.owner;
+  std::string path;
+  if (!prompt::GetFileName(dlg, path)) return false;
+
+  CFileStream stream;
+  if (!stream.Open(path.c_str(), "r")) {
+    if (spec.document)
+      prompt::AfxMessageBox("打开文件失败！", MB_ICONINFORMATION);
+    else
+      prompt::MessageBox(spec.owner, "打开文件失败！", "", MB_ICONINFORMATION);
+    return false;
+  }
+  int mode = spec.mode;
+  if (spec.document &&
+      prompt::AfxMessageBox("是否清除多余的已配置通道?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    mode |= CTRLBLOCK_FREE_REST;
+  ImportCtrlBlockIni(stream, wir, mode);
+  return true;
+}
+
+bool RunSaveExt(CWIRFile& wir, std::string& rememberedPath, QWidget* mainFrame) {
+  MainWindowScope scope(mainFrame);
+  prompt::FileDialog dlg;
+  dlg.open = false;
+  dlg.defaultExt = "EXT";
+  dlg.fileName = rememberedPath;
+  dlg.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  dlg.filter = "COMTRADE扩展文件(*.ext)|*.ext||";
+  dlg.owner = mainFrame;
+  std::string path;
+  if (!prompt::GetFileName(dlg, path)) return false;
+  rememberedPath = path;
+  if (WriteExtFile(wir, path)) return true;
+  const std::string name = ToGbk(QFile::decodeName(QByteArray::fromStdString(path)));
+  prompt::AfxMessageBox("无法创建文件：" + name, MB_ICONERROR);
+  return false;
+}

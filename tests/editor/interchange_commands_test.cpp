@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/interchange/ctrlblockini.h"
+#include "editor/interchange/extfile.h"
+#include "editor/interchange/interchangecmds.h"
+#include "interchange_support.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/wintypes.h"
+
+namespace {
+
+using namespace qxfw;
+using qxtest::Config;
+using qxtest::TempFile;
+
+const char kIni[] =
+    "[SVCB]\nDO=d,Picked,a1,A,ACC,600,1,600,463,0,50\n"
+    "[GOCB]\nDO=d,Picked,d1,x,Other,Normal\n";
+
+void ConfigureAll(Config& c) {
+  for (int i = 0; i < c.wir.GetCount(3); ++i) c.Analog(i, "ana", 1, 1, 0);
+  for (int i = 0; i < c.wir.GetCount(4); ++i) c.Digital(i, "dig", 1, 40, 0);
+}
+
+TEST(CtrlBlockImportCommand, DocumentAsksWhetherToFreeTheRest) {
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    Config c(1, 1);
+    ConfigureAll(c);
+    TempFile ini(kIni);
+    prompt::Script script({prompt::Answer(IDOK, ini.path()), answer});
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DocumentImportSpec(nullptr), nullptr));
+
+    ASSERT_EQ(script.Prompts().size(), 2u);
+    const prompt::Record& file = script.Prompts()[0];
+    EXPECT_EQ(file.kind, prompt::Record::OpenFile);
+    EXPECT_EQ(file.file.defaultExt, "INI");
+    EXPECT_EQ(file.file.fileName, "");
+    EXPECT_EQ(file.file.flags, OFN_HIDEREADONLY);
+    EXPECT_EQ(file.file.filter, "报文集中器配置文件(*.ini)|*.ini||");
+    const prompt::Record& question = script.Prompts()[1];
+    EXPECT_EQ(question.text, "是否清除多余的已配置通道?");
+    EXPECT_EQ(question.style, MB_YESNO | MB_ICONQUESTION);
+
+    EXPECT_EQ(c.wir.GetUsedACCount(), answer == IDYES ? 1 : 16);
+    EXPECT_EQ(c.wir.GetUsedDCCount(), answer == IDYES ? 1 : 32);
+    EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "0x0000 a1");
+    EXPECT_EQ(std::string(c.wir.GetDChnl(0)->szName), "0x0000 d1");
+  }
+}
+
+TEST(CtrlBlockImportCommand, ListCommandsImportTheirKindOnly) {
+  Config c(1, 1);
+  ConfigureAll(c);
+  TempFile ini(kIni);
+  {
+    prompt::Script script({prompt::Answer(IDOK, ini.path())});
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, AnalogImportSpec(nullptr), nullptr));
+    ASSERT_EQ(script.Prompts().size(), 1u);  // no question
+    EXPECT_EQ(script.Prompts()[0].file.filter, "采样值集中器配置文件(*.ini)|*.ini||");
+  }
+  EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "0x0000 a1");
+  EXPECT_EQ(std::string(c.wir.GetDChnl(0)->szName), "dig");
+  EXPECT_EQ(c.wir.GetUsedACCount(), 16);
+  {
+    prompt::Script script({prompt::Answer(IDOK, ini.path())});
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DigitalImportSpec(nullptr), nullptr));
+    EXPECT_EQ(script.Prompts()[0].file.fileName, "QXP405RGOOSE.INI");
+    EXPECT_EQ(script.Prompts()[0].file.filter, "QXP405RGOOSE配置文件(*.ini)|*.ini||");
+  }
+  EXPECT_EQ(std::string(c.wir.GetDChnl(0)->szName), "0x0000 d1");
+}
+
+TEST(CtrlBlockImportCommand, CancelAndOpenFailure) {
+  Config c(1, 1);
+  ConfigureAll(c);
+  {
+    prompt::Script script({IDCANCEL});
+    EXPECT_FALSE(RunCtrlBlockImport(c.wir, DocumentImportSpec(nullptr), nullptr));
+    EXPECT_EQ(script.Prompts().size(), 1u);
+  }
+  for (bool document : {false, true}) {
+    prompt::Script script({prompt::Answer(IDOK, "/nonexistent-folder/x.ini")});
+    EXPECT_FALSE(RunCtrlBlockImport(c.wir, document ? DocumentImportSpec(nullptr) : AnalogImportSpec(nullptr),
+                                    nullptr));
+    ASSERT_EQ(script.Prompts().size(), 2u);
+    const prompt::Record& box = script.Prompts()[1];
+    EXPECT_EQ(box.text, "打开文件失败！");
+    EXPECT_EQ(box.style, MB_ICONINFORMATION);
+    if (!document) EXPECT_EQ(box.caption, "");  // the view's own box
+  }
+  EXPECT_EQ(c.wir.GetUsedACCount(), 16);
+  EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "ana");
+}
+
+TEST(SaveExtCommand, RemembersThePathAndReportsAFileThatCannotBeCreated) {
+  Config c(1, 0);
+  std::string remembered = "/tmp/start.ext";
+  {
+    prompt::Script script({IDCANCEL});
+    EXPECT_FALSE(RunSaveExt(c.wir, remembered, nullptr));
+    ASSERT_EQ(script.Prompts().size(), 1u);
+    const prompt::Record& file = script.Prompts()[0];
+    EXPECT_EQ(file.kind, prompt::Record::SaveFile);
+    EXPECT_EQ(file.file.defaultExt, "EXT");
+    EXPECT_EQ(file.file.fileName, "/tmp/start.ext");
+    EXPECT_EQ(file.file.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(file.file.filter, "COMTRADE扩展文件(*.ext)|*.ext||");
+    EXPECT_EQ(remembered, "/tmp/start.ext");
+  }
+  TempFile folder;  // a unique name; the file itself gets the extension
+  const std::string target = folder.path() + ".ext";
+  {
+    prompt::Script script({prompt::Answer(IDOK, target)});
+    EXPECT_TRUE(RunSaveExt(c.wir, remembered, nullptr));
+    EXPECT_EQ(script.Prompts().size(), 1u);
+  }
+  EXPECT_EQ(remembered, target);
+  {
+    std::string written;
+    if (FILE* f = fopen(target.c_str(), "rb")) {
+      char buf[4096];
+      written.assign(buf, fread(buf, 1, sizeof buf, f));
+      fclose(f);
+    }
+    EXPECT_EQ(written, BuildExtText(c.wir));
+    unlink(target.c_str());
+  }
+  {
+    prompt::Script script({prompt::Answer(IDOK, "/nonexistent-folder/y.ext")});
+    EXPECT_FALSE(RunSaveExt(c.wir, remembered, nullptr));
+    ASSERT_EQ(script.Prompts().size(), 2u);
+    EXPECT_EQ(script.Prompts()[1].text, "无法创建文件：/nonexistent-folder/y.ext");
+    EXPECT_EQ(script.Prompts()[1].style, MB_ICONERROR);
+    EXPECT_EQ(script.Prompts()[0].file.fileName, target);
+  }
+  EXPECT_EQ(remembered, "/nonexistent-folder/y.ext");
+}
+
+}  // namespace
