@@ -12,8 +12,11 @@
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/conbuilder.h"
+#include "tests/fixtures/wirbuilder.h"
 
 using namespace fixtures::legacy;
+using wirfix::TempDir;
+using wirfix::WriteBytes;
 
 namespace {
 
@@ -80,8 +83,8 @@ ConSpec Sample() {
 
 class ConReaderTest : public ::testing::Test {
  protected:
-  ScratchDir dir_;
-  ProgramDirScope programDir_{dir_.path()};  // no correction table unless a test writes one
+  TempDir dir_;
+  ProgramDirScope programDir_{dir_.Path()};  // no correction table unless a test writes one
 
   std::string Put(const std::vector<uint8_t>& bytes, const char* name = "wiring.con") {
     std::string path = dir_.File(name);
@@ -468,7 +471,7 @@ TEST_F(ConReaderTest, AShortCorrectionTableSuppliesOnlyItsWholeValues) {
 }
 
 TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
-  ScratchDir other;
+  TempDir other;
   std::vector<float> table(24000, 1.0f);
   table[58] = 0.98f;
   ASSERT_TRUE(WriteBytes(other.File("DA-2.FKC"), FloatBytes(table)));
@@ -477,7 +480,7 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
   ASSERT_TRUE(Open(Sample(), w));
   EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
   {
-    ProgramDirScope moved(other.path());
+    ProgramDirScope moved(other.Path());
     ASSERT_TRUE(Open(Sample(), w));
     EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
