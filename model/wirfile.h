@@ -57,7 +57,8 @@ class QX_EXPORT CWIRFile {
   // positioned at the start of the file, then normalises.
   int Read(int fd);
   int Read(qxcore::File& file);
-  // Reads a .wirf image without normalising.
+  // Reads a .wirf image without normalising. Every count is checked against
+  // the blocks and the bytes left; a refused image leaves the object empty.
   int ReadWirf(int fd);
   int ReadWirf(qxcore::File& file);
   // Writes the file through a temporary file renamed over the target: a
@@ -228,6 +229,8 @@ class QX_EXPORT CWIRFile {
   // Channels that exist: nAC / nDC, bounded by the blocks.
   int ACount() const;
   int DCount() const;
+  // ReadWirf on an emptied object; the caller empties it again on failure.
+  int ReadWirfImage(qxcore::File& file);
   // Update without the catch: Copy empties the object when it throws.
   void UpdateImpl();
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
