@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/programdir.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/conbuilder.h"
@@ -480,6 +481,20 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
     ASSERT_TRUE(Open(Sample(), w));
     EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
+}
+
+TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string folder(exe, size_t(n));
+  folder.erase(folder.rfind('/'));
+  wir::SetProgramDir("");
+  EXPECT_EQ(wir::ProgramDir(), folder);
+  EXPECT_EQ(wir::ProgramFile("DA-2.FKC"), folder + "/DA-2.FKC");
+  wir::SetProgramDir("/some/folder/");
+  EXPECT_EQ(wir::ProgramFile("DA-2.FKC"), "/some/folder/DA-2.FKC");
+  wir::SetProgramDir("");
 }
 
 // ------------------------------------------------- entry points, damage
