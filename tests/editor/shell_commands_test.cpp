@@ -27,7 +27,9 @@ class CommandEnabling : public ShellTest, public ::testing::WithParamInterface<E
 
 TEST_P(CommandEnabling, FollowsTheFlagBits) {
   const EnableCase& c = GetParam();
-  ASSERT_NE(ShowWIRFrm("", c.flags, c.hostWindow ? qxfw::HandleOf(host.get()) : nullptr), nullptr);
+  qxfw::SingleDocTemplate* t = ShowWIRFrm("", c.flags, c.hostWindow ? qxfw::HandleOf(host.get()) : nullptr);
+  ASSERT_NE(t, nullptr);
+  templates.push_back(t);
   Drain();
   if (c.modified) Doc()->SetModifiedFlag(true);
   Frame()->UpdateCmdUI();
