@@ -23,6 +23,14 @@ struct EnableCase {
   bool newOn, openOn, saveOn, saveAsOn, cfgOn, applyOn;
 };
 
+std::string CaseName(const ::testing::TestParamInfo<EnableCase>& info) {
+  const EnableCase& c = info.param;
+  char name[64];
+  std::snprintf(name, sizeof name, "Flags%03X%s%s", c.flags, c.modified ? "Modified" : "Unmodified",
+                c.hostWindow ? "Host" : "NoHost");
+  return name;
+}
+
 class CommandEnabling : public ShellTest, public ::testing::WithParamInterface<EnableCase> {};
 
 TEST_P(CommandEnabling, FollowsTheFlagBits) {
@@ -56,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnableCase{0x202, true, true, false, false, false, false, false, true},
                       EnableCase{0x202, true, false, false, false, false, false, false, false},
                       EnableCase{0x202, false, true, false, false, false, false, false, false},
-                      EnableCase{0x3F1, true, true, true, true, true, true, true, true}));
+                      EnableCase{0x3F1, true, true, true, true, true, true, true, true}),
+    CaseName);
 
 // ---- saving
 
