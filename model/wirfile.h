@@ -19,7 +19,9 @@
 #include "model/fdzblocks.h"
 #include "model/records.h"
 
+#ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace qxcore {
 class File;
@@ -68,8 +70,17 @@ class QX_EXPORT CWIRFile {
   uint32_t GetSize();
 
   // Legacy formats
+  // 1 when the file is a .con file whose section offsets and size agree
+  // with its counts (at most 6 boards).
   static int CheckCon(const char* path);
+  // 1 when the file fits the unmarked older variant's head tests.
   static int CheckCon1(const char* path);
+  // Convert a .con image / an older-variant file read from the current
+  // position into this object, without normalising (Read does that). The
+  // correction coefficients come from "DA-2.FKC" in the program's folder
+  // (1.0 without it). Every read must deliver the bytes asked for: a short
+  // image, more than 6 boards (ReadCon) or a head that fails the variant's
+  // tests (ReadCon1) gives 0 and leaves the object empty.
   int ReadCon(int fd);
   int ReadCon(qxcore::File& file);
   int ReadCon1(int fd);

@@ -7,9 +7,11 @@
 // them back when the user confirms. Cell texts are GBK bytes, as every text of
 // the system; they become Unicode only to be drawn or edited.
 //
-// Notifications to the parent (GRID_NOTIFY) are emitted as the Qt signal
-// gridNotify and go through the virtual NotifyParent, so the dialog layer can
-// route them to its handler table.
+// Notifications to the parent (GRID_NOTIFY) go through the virtual
+// NotifyParent: the Qt signal gridNotify, then the handler table of the
+// dialog that holds the grid (qxfw::Notify with the code and the record as
+// data; the handler's result is the answer). A left release on a cell posts
+// gridCommand and the dialog's Clicked notification of the grid's id.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
@@ -23,18 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/wintypes.h"
+
 class QMimeData;
 
-using COLORREF = std::uint32_t;  // 0x00BBGGRR
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT 0xFF000000u
-#endif
-#ifndef RGB
-#define RGB(r, g, b) \
-  (static_cast<COLORREF>(static_cast<std::uint8_t>(r)) | \
-   (static_cast<COLORREF>(static_cast<std::uint8_t>(g)) << 8) | \
-   (static_cast<COLORREF>(static_cast<std::uint8_t>(b)) << 16))
-#endif
+// Colours are COLORREF values (0x00BBGGRR, qxfw::RGB); CLR_DEFAULT in a cell
+// means "the grid's colour".
+inline constexpr qxfw::COLORREF CLR_DEFAULT = 0xFF000000u;
 
 // Text format bits of a cell (the drawing flags that hosts use).
 enum : unsigned {
@@ -139,12 +136,12 @@ struct GRID_CELL {
   unsigned nFormat = 0;           // DT_* flags
   std::string strText;            // GBK
   int nImage = -1;                // index in the image list; -1 none
-  COLORREF crBack = CLR_DEFAULT;
-  COLORREF crText = CLR_DEFAULT;
+  qxfw::COLORREF crBack = CLR_DEFAULT;
+  qxfw::COLORREF crText = CLR_DEFAULT;
   QFont lfFont;
   std::intptr_t lParam = 0;
-  COLORREF crModifiedBack = CLR_DEFAULT;
-  COLORREF crModifiedText = RGB(255, 0, 0);
+  qxfw::COLORREF crModifiedBack = CLR_DEFAULT;
+  qxfw::COLORREF crModifiedText = qxfw::RGB(255, 0, 0);
   int nType = GVT_READONLY;
   int nCurSel = -1;               // chosen index in pOptions; -1 none
   const CStringArray* pOptions = nullptr;
@@ -169,12 +166,12 @@ struct GRID_ITEM {
   unsigned nFormat = 0;
   std::string strText;
   int nImage = -1;
-  COLORREF crBack = CLR_DEFAULT;
-  COLORREF crText = CLR_DEFAULT;
+  qxfw::COLORREF crBack = CLR_DEFAULT;
+  qxfw::COLORREF crText = CLR_DEFAULT;
   std::intptr_t lParam = 0;
   QFont lfFont;
-  COLORREF crModifiedBack = CLR_DEFAULT;
-  COLORREF crModifiedText = RGB(255, 0, 0);
+  qxfw::COLORREF crModifiedBack = CLR_DEFAULT;
+  qxfw::COLORREF crModifiedText = qxfw::RGB(255, 0, 0);
   int nType = 0;
   int nCurSel = -1;
   const CStringArray* pOptions = nullptr;
@@ -240,12 +237,12 @@ class CGridCtrl : public QAbstractScrollArea {
   static bool RegisterWindowClass();
 
   // --- fields that hosts write directly after attachment -----------------
-  COLORREF crTextColour;
-  COLORREF crTextBkColour;
-  COLORREF crBkColour;
-  COLORREF crFixedTextColour;
-  COLORREF crFixedBkColour;
-  COLORREF crGridLineColour;
+  qxfw::COLORREF crTextColour;
+  qxfw::COLORREF crTextBkColour;
+  qxfw::COLORREF crBkColour;
+  qxfw::COLORREF crFixedTextColour;
+  qxfw::COLORREF crFixedBkColour;
+  qxfw::COLORREF crGridLineColour;
   int nGridLines = 3;
   bool bEditable = true;
   bool bAllowDragDrop = false;
@@ -317,6 +314,9 @@ class CGridCtrl : public QAbstractScrollArea {
   CCellRange GetVisibleNonFixedCellRange(QRect* r = nullptr) const;
   bool IsCellVisible(int row, int col) const;
   virtual QSize GetCellExtent(int row, int col) const;
+  // The heavier font (weight 600) of fixed cells and of the focus headers;
+  // emboldened when the face has no such weight.
+  static QFont HeavyFont(QFont f);
   int GetScrollPos32(int bar, bool getTrackPos = false) const;  // bar: Qt::Horizontal / Qt::Vertical
   bool SetScrollPos32(int bar, int pos);
   int GetVScrollMax() const { return m_nVScrollMax; }
@@ -360,7 +360,12 @@ class CGridCtrl : public QAbstractScrollArea {
   virtual bool ToggleCheckCell(const CCellID& cell);
   void OnEndInPlaceEdit(const GRID_DISPINFO& info);
   void OnInPlaceListSelChange(CGridCellList* list);
+  // The open in-place editor, or null.
   QWidget* GetInPlaceEditor() const { return m_pEditor.data(); }
+  // Called by an editor as it ends.
+  void EditorClosed(QWidget* editor) {
+    if (m_pEditor == editor) m_pEditor = nullptr;
+  }
 
   // --- clipboard -------------------------------------------------------------------
   virtual void OnEditCopy();
@@ -388,7 +393,7 @@ class CGridCtrl : public QAbstractScrollArea {
   void gridCommand(int ctrlId);
 
  protected:
-  // Delivers a notification; the default emits gridNotify and answers 0.
+  // Delivers a notification: gridNotify, then the holding dialog's handler.
   virtual long NotifyParent(const GRID_NOTIFY& nm);
 
   virtual void OnDraw(QPainter& p, const QRect& clip);
@@ -459,7 +464,7 @@ class CGridCtrl : public QAbstractScrollArea {
   bool m_bModified = false;
 
   // System colours the grid colours were taken from.
-  COLORREF m_crWindowText, m_crWindowColour, m_cr3DFace, m_crShadow;
+  qxfw::COLORREF m_crWindowText, m_crWindowColour, m_cr3DFace, m_crShadow;
 
   int m_nMouseMode = MOUSE_NOTHING;
   QPoint m_LastMousePoint, m_LeftClickDownPoint, m_RightClickDownPoint;

@@ -106,6 +106,7 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
       return;
     }
     QLineEdit::keyPressEvent(e);
+    e->accept();  // never passed on to the grid
     return;
   }
   switch (e->key()) {
@@ -119,6 +120,7 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
       return;
     default:
       QLineEdit::keyPressEvent(e);
+      e->accept();
       return;
   }
 }
@@ -156,7 +158,10 @@ void CGridCellEdit::EndEdit() {
   info.keyFlags = m_nKeyFlags;
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(info);
+  if (m_pGrid) {
+    m_pGrid->EditorClosed(this);
+    m_pGrid->OnEndInPlaceEdit(info);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +263,7 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
       return;
     }
     QComboBox::keyPressEvent(e);
+    e->accept();
     return;
   }
   switch (e->key()) {
@@ -271,6 +277,7 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter: LeaveWithKey(GK_RETURN, flags); return;
     default:
       QComboBox::keyPressEvent(e);
+      e->accept();
       return;
   }
 }
@@ -298,7 +305,10 @@ void CGridCellList::EndEdit() {
   info.keyFlags = m_nKeyFlags;
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(info);
+  if (m_pGrid) {
+    m_pGrid->EditorClosed(this);
+    m_pGrid->OnEndInPlaceEdit(info);
+  }
 }
 
 // ---------------------------------------------------------------------------
