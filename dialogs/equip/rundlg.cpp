@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "dialogs/equip/exciterdlg.h"
+#include "dialogs/equip/gendlg.h"
+#include "dialogs/equip/linedlg.h"
+#include "dialogs/equip/trndlg.h"
 #include "dialogs/equip/tvdlg.h"
 #include "platform/ui/wintypes.h"
 
@@ -10,6 +14,26 @@ int RunEquipDialog(CWIRFile* file, UNIT1_STRUCT& unit, QWidget* parent, std::vec
   switch (unit.byType) {
     case wir::UNIT_BUS:
       dlg = std::make_unique<CTVParamDlg>(file, &unit, parent);
+      break;
+    case wir::UNIT_LINE:
+      dlg = std::make_unique<CLineParamDlg>(file, &unit, parent);
+      break;
+    case wir::UNIT_TRANSFORMER:
+      if (unit.bySubType == wir::TRN_MAIN) {
+        dlg = std::make_unique<CMainTrnParamDlg>(file, &unit, parent);
+      } else if (unit.bySubType == wir::TRN_STATION) {
+        dlg = std::make_unique<CAuxTrnParamDlg>(file, &unit, parent);
+      } else if (unit.bySubType == wir::TRN_EXCITATION) {
+        dlg = std::make_unique<CExciTrnParamDlg>(file, &unit, parent);
+      } else {
+        return 0;
+      }
+      break;
+    case wir::UNIT_GENERATOR:
+      dlg = std::make_unique<CGeneratorParamDlg>(file, &unit, parent);
+      break;
+    case wir::UNIT_EXCITER:
+      dlg = std::make_unique<CExciterParamDlg>(file, &unit, parent);
       break;
     default:
       return 0;
