@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QTabBar>
 #include <cstdio>
 
@@ -43,6 +44,9 @@ TEST_F(Entry, AWiringFileOpensWithItsNameAsGiven) {
   EXPECT_EQ(Doc()->GetWIRFile()->GetCount(1), 1);
   EXPECT_EQ(Doc()->m_nContent, 1);
   EXPECT_FALSE(Doc()->IsModified());
+  Frame()->UpdateCmdUI();
+  EXPECT_FALSE(Frame()->ActionFor(ID_FILE_SAVE)->isEnabled());
+  EXPECT_TRUE(Frame()->ActionFor(ID_FILE_SAVE_AS)->isEnabled());
 }
 
 TEST_F(Entry, AFileThatIsNotAWiringFileOpensNothingAndSaysNothing) {
