@@ -105,6 +105,9 @@ TEST_F(Entry, AboutBoxOpensOwnedByTheFrameAndClosesWithEscape) {
   EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
   EXPECT_EQ(caption, QStringLiteral("关于"));
   EXPECT_EQ(parent, Frame());
+  qxfw::test::OnNextDialog(IDD_ABOUTBOX, [](qxfw::Dialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
+  EXPECT_TRUE(Command(ID_APP_ABOUT));
+  EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
 }
 
 }  // namespace
