@@ -151,6 +151,7 @@ void CU1View::OnInitialUpdate() {
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row selection
       list->header()->setSectionsMovable(true);                   // header drag and drop
+      list->header()->setStretchLastSection(false);
       list->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
       list->setIconSize(QSize(16, 16));
     }
