@@ -185,9 +185,9 @@ void CWIRFile::UpdateImpl() {
     if (m_Head.dwUID < top) m_Head.dwUID = static_cast<uint32_t>(top);
   }
 
-  // 5. Channel map.
-  if (!m_Maps.empty())
-    U1U2CHMapClean();
-  else
-    U1U2CHMapFill();
+  // 5. Channel map. A map whose entries were all invalid (their units
+  // renumbered, say) is derived as a missing one is, so that a second run
+  // finds nothing left to do.
+  if (!m_Maps.empty()) U1U2CHMapClean();
+  if (m_Maps.empty()) U1U2CHMapFill();
 }

@@ -290,6 +290,10 @@ int CWIRFile::Save(qxcore::File& file) {
   if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))
     return 0;
   if (m_ExData.size() > UINT32_MAX) return 0;
+  // A head without analog boards is the head of an old file, whose one board
+  // count serves both blocks: digital boards without an analog one would be
+  // written as a file that reads back without them.
+  if (m_AChnls.empty() && !m_DChnls.empty()) return 0;
 
   ZA2VOZI_HEAD& h = m_Head;
   // The channel sections always hold whole boards, so that the file passes
