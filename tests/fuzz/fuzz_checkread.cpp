@@ -17,3 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The scratch file goes with the process.
+namespace {
+struct RemoveScratch {
+  ~RemoveScratch() { ::unlink(qxfuzz::ScratchPath("checkread").c_str()); }
+} g_removeScratch;
+}  // namespace

@@ -22,13 +22,18 @@ namespace qxfuzz {
   std::abort();
 }
 
-// A file name in the temporary folder that belongs to this process.
+// A file name that belongs to this process, in TMPDIR, else in memory
+// (/dev/shm) when there is such a folder, else in /tmp.
 inline std::string ScratchPath(const char* tag) {
   const char* base = std::getenv("TMPDIR");
-  return std::string(base && *base ? base : "/tmp") + "/qxfuzz-" + tag + "-" + std::to_string(::getpid());
+  std::string dir = base && *base ? base : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return dir + "/qxfuzz-" + tag + "-" + std::to_string(::getpid());
 }
 
+// A new file each time: a file rewritten in place is flushed on every close
+// by some file systems, which slows the run down a hundredfold.
 inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  ::unlink(path.c_str());
   qxcore::DiskFile f;
   if (!f.Open(path, qxcore::OpenMode::Write)) return false;
   return size == 0 || f.Write(data, static_cast<uint32_t>(size));
