@@ -106,6 +106,12 @@ void CGridCtrl::Construct(int nRows, int nCols, int nFixedRows, int nFixedCols) 
   crFixedBkColour = m_cr3DFace;
   crGridLineColour = qxfw::RGB(192, 192, 192);
 
+  AddCommands({
+      {ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanCopy()); }},
+      {ID_EDIT_CUT, [this] { OnEditCut(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanCut()); }},
+      {ID_EDIT_PASTE, [this] { OnEditPaste(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanPaste()); }},
+      {ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanSelectAll()); }},
+  });
   PreSubclassWindow();
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/command.h"
 #include "platform/ui/wintypes.h"
 
 class QMimeData;
@@ -222,7 +223,13 @@ class CGridImageList {
 class CGridCellEdit;
 class CGridCellList;
 
-class CGridCtrl : public QAbstractScrollArea {
+// The framework's edit commands, which the grid handles (clipboard).
+enum : unsigned { ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_SELECT_ALL = 57642 };
+
+// The grid is also a command target: the edit commands above, with update
+// handlers, so a WM_COMMAND for the grid's window or a dialog that routes
+// commands to it reaches them.
+class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   Q_OBJECT
 
  public:

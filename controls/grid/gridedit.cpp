@@ -168,9 +168,14 @@ void CGridCellEdit::EndEdit() {
 // CGridCellList
 
 CGridCellList::CGridCellList(CGridCtrl* grid, const QRect& rect, unsigned style, bool exRight, int id, int row,
-                             int col, const CStringArray* options, const std::string& initText, int nChar,
-                             const QString& firstText)
-    : QComboBox(grid->viewport()), m_pGrid(grid), m_strInitText(qxfw::FromGbk(initText)), m_nRow(row), m_nCol(col),
+                             int col, const CStringArray* options, const std::string& initText, int initCurSel,
+                             int nChar, const QString& firstText)
+    : QComboBox(grid->viewport()),
+      m_pGrid(grid),
+      m_strInitText(qxfw::FromGbk(initText)),
+      m_nCellCurSel(initCurSel),
+      m_nRow(row),
+      m_nCol(col),
       m_nId(id) {
   setProperty(CGridCtrl::kCtrlIdProperty, id);
   const int count = options ? static_cast<int>(options->size()) : 0;
@@ -301,7 +306,8 @@ void CGridCellList::EndEdit() {
   info.item.col = m_nCol;
   info.item.strText = qxfw::ToGbk(currentText());
   info.item.lParam = m_nLastKey;
-  info.item.nCurSel = CurrentSelection();
+  // Escape gives back what the cell held: its text and its chosen index.
+  info.item.nCurSel = m_nLastKey == GK_ESCAPE ? m_nCellCurSel : CurrentSelection();
   info.keyFlags = m_nKeyFlags;
   hide();
   deleteLater();
@@ -321,8 +327,8 @@ QWidget* CGridCtrl::CreateInPlaceEditControl(const QRect& rect, unsigned style, 
 
 QWidget* CGridCtrl::CreateInPlaceListControl(const QRect& rect, unsigned style, bool exRight, int id, int row,
                                              int col, GRID_CELL* cell, int nChar) {
-  return new CGridCellList(this, rect, style, exRight, id, row, col, cell->pOptions, cell->strText, nChar,
-                           m_strFirstText);
+  return new CGridCellList(this, rect, style, exRight, id, row, col, cell->pOptions, cell->strText, cell->nCurSel,
+                           nChar, m_strFirstText);
 }
 
 void CGridCtrl::OnEditCell(int row, int col, int nChar) {

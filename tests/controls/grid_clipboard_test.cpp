@@ -165,3 +165,20 @@ TEST(GridCopy, SelectedRangeIsCopiedAsTabbedLinesAndCutEmptiesIt) {
   EXPECT_EQ(h.grid->GetSelectedCount(), 0);
   EXPECT_TRUE(h.grid->GetCell(1, 2)->IsModified());
 }
+
+TEST(GridCommands, EditCommandsFollowTheirUpdateRules) {
+  GridHost h;
+  h.Fill(4, 4);
+  h.grid->bEnableSelection = false;
+  QApplication::clipboard()->setText("9");
+  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));  // no focus cell
+  h.grid->SetFocusCell(2, 2);
+  EXPECT_TRUE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_COPY));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_CUT));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_SELECT_ALL));
+  EXPECT_TRUE(h.grid->ExecuteCommand(ID_EDIT_PASTE));
+  EXPECT_EQ(h.grid->GetItemText(2, 2), "9");
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));
+}

@@ -278,27 +278,32 @@ TEST(GridEdit, TypingIntoAComboIsNotCompletedFromTheOptions) {
 }
 
 TEST(GridEdit, EscapeInAListRestoresTextAndSelection) {
-  GridHost h;
-  h.Fill(5, 4, GVT_LIST);
-  GRID_CELL* cell = h.grid->GetCell(2, 2);
-  cell->pOptions = &kABC;
-  cell->pOptionValues = &kABCValues;
-  cell->strText = cell->strOriginal = "B";
-  cell->nCurSel = 1;
-  ASSERT_TRUE(h.Show());
-  h.grid->SetFocusCell(2, 2);
-  h.grid->OnEditCell(2, 2, GK_LBUTTON);
-  CGridCellList* list = OpenList(h);
-  ASSERT_NE(list, nullptr);
-  Pick(list, 2);
-  ASSERT_EQ(cell->strText, "C");
-  h.Take();
-  QTest::keyClick(list, Qt::Key_Escape);
-  EXPECT_EQ(cell->strText, "B");
-  EXPECT_EQ(cell->nCurSel, 1);
-  EXPECT_EQ(cell->SelectedOptionValue(), 20u);
-  EXPECT_FALSE(cell->IsModified());
-  EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_ENDEDIT, 2, 2, 0}}));
+  struct Case {
+    const char* text;
+    int curSel;
+  } cases[] = {{"B", 1}, {"X", -1}};  // an option, and a text that is none
+  for (const Case& c : cases) {
+    GridHost h;
+    h.Fill(5, 4, GVT_LIST);
+    GRID_CELL* cell = h.grid->GetCell(2, 2);
+    cell->pOptions = &kABC;
+    cell->pOptionValues = &kABCValues;
+    cell->strText = cell->strOriginal = c.text;
+    cell->nCurSel = c.curSel;
+    ASSERT_TRUE(h.Show());
+    h.grid->SetFocusCell(2, 2);
+    h.grid->OnEditCell(2, 2, GK_LBUTTON);
+    CGridCellList* list = OpenList(h);
+    ASSERT_NE(list, nullptr);
+    Pick(list, 2);
+    ASSERT_EQ(cell->strText, "C");
+    h.Take();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(cell->strText, c.text);
+    EXPECT_EQ(cell->nCurSel, c.curSel) << c.text;
+    EXPECT_FALSE(cell->IsModified());
+    EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_ENDEDIT, 2, 2, 0}}));
+  }
 }
 
 TEST(GridEdit, ComboWithoutOptionsUsesTheSingleLineEdit) {

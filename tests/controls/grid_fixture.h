@@ -114,7 +114,7 @@ inline void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-// Restores editing mode after a test that switched to viewing mode.
+// Viewing mode for the life of the scope.
 struct ViewingMode {
   ViewingMode() { gridenv::SetViewingMode(true); }
   ~ViewingMode() { gridenv::SetViewingMode(false); }

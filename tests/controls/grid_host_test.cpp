@@ -91,7 +91,7 @@ class CLineGridDlg : public qxfw::Dialog {
       for (int c = 1; c <= 2; ++c) {
         GRID_CELL* cell = grid->GetCell(r, c);
         cell->nFormat = 0x8026;
-        cell->nType = g_CellKindCombo;
+        cell->nType = GVT_COMBO;  // g_CellKindCombo while editing
         cell->pOptions = c == 1 ? &kCtPrimary : &kCtSecondary;
         cell->strText = cell->strOriginal = values[r - 1][c - 1];
       }

@@ -3,6 +3,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "controls/grid/gridedit.h"
@@ -293,4 +295,76 @@ TEST(GridKeys, ReturnAndEscapeStayWithTheDialog) {
   QApplication::sendEvent(h.grid, &ret);
   EXPECT_FALSE(ret.isAccepted());
   EXPECT_EQ(h.grid->GetInPlaceEditor(), nullptr);
+}
+
+TEST(GridMouse, HoldingTheButtonBelowTheCellsScrollsRowByRow) {
+  GridHost h(300, 200, false);
+  h.Fill(41, 4);
+  ASSERT_TRUE(h.Show());
+  QTest::mousePress(h.vp(), Qt::LeftButton, {}, h.Centre(5, 1));
+  ASSERT_EQ(h.grid->GetFocusCell(), CCellID(5, 1));
+  // The cursor leaves the window below the cells while the button is held.
+  QCursor::setPos(h.vp()->mapToGlobal(QPoint(70, 260)));
+  QTest::qWait(200);
+  const int row = h.grid->GetFocusCell().row;
+  EXPECT_GT(row, 6);
+  EXPECT_GT(h.grid->GetScrollPos32(Qt::Vertical), 0);
+  EXPECT_TRUE(h.grid->IsCellVisible(row, 1));
+  QTest::mouseRelease(h.vp(), Qt::LeftButton, {}, QPoint(70, 190));
+  const int stopped = h.grid->GetFocusCell().row;
+  QTest::qWait(100);
+  EXPECT_EQ(h.grid->GetFocusCell().row, stopped);  // the release stops the timer
+}
+
+TEST(GridMouse, ScrollBarClicksStepByCells) {
+  GridHost h(300, 200);
+  h.Fill(41, 12);
+  ASSERT_TRUE(h.Show());
+  QScrollBar* v = h.grid->verticalScrollBar();
+  QScrollBar* hz = h.grid->horizontalScrollBar();
+  ASSERT_TRUE(v->isVisible());
+  h.grid->SetRowHeight(1, 0);
+  h.grid->SetRowHeight(2, 35);
+  h.grid->ResetScrollBars();
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the arrow: one shown row
+  EXPECT_EQ(v->value(), 35);
+  EXPECT_EQ(h.grid->GetTopleftNonFixedCell().row, 3);
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(v->value(), 35 + v->pageStep());
+  v->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(v->value(), 0);
+  hz->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(hz->value(), 60);
+  // Dragging the thumb moves the cells with it.
+  v->setSliderPosition(200);
+  EXPECT_EQ(h.grid->GetScrollPos32(Qt::Vertical), 200);
+  EXPECT_EQ(h.grid->GetTopleftNonFixedCell().row, 12);  // rows 2..11 span 0..195
+}
+
+TEST(GridMouse, WheelTurnScrollsThreeRows) {
+  GridHost h(300, 200, false);
+  h.Fill(41, 4);
+  ASSERT_TRUE(h.Show());
+  h.grid->SetScrollPos32(Qt::Vertical, 200);
+  QWheelEvent wheel(QPointF(50, 50), h.vp()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(h.vp(), &wheel);
+  gridtest::Settle();
+  EXPECT_EQ(h.grid->GetScrollPos32(Qt::Vertical), 200 - 3 * 20);
+}
+
+TEST(GridLook, SystemColourChangeMovesOnlyTheColoursNobodySet) {
+  GridHost h;
+  const QPalette saved = QApplication::palette();
+  h.grid->crFixedBkColour = qxfw::RGB(166, 196, 236);  // set by the host
+  QPalette pal = saved;
+  pal.setColor(QPalette::Base, QColor(250, 240, 200));
+  pal.setColor(QPalette::Button, QColor(10, 20, 30));
+  QApplication::setPalette(pal);
+  gridtest::Settle();
+  EXPECT_EQ(h.grid->crTextBkColour, qxfw::RGB(250, 240, 200));
+  EXPECT_EQ(h.grid->crFixedBkColour, qxfw::RGB(166, 196, 236));
+  QApplication::setPalette(saved);
+  gridtest::Settle();
+  EXPECT_EQ(h.grid->crTextBkColour, qxfw::FromQColor(saved.color(QPalette::Base)));
 }
