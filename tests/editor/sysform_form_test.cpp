@@ -637,3 +637,23 @@ TEST_F(SysForm, ProgramFillsAreNoUserChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Print and print preview on the device form go to the analog channel list.
+TEST_F(SysForm, PrintCommandsArePassedToTheAnalogList) {
+  Open("", kEdit);
+  std::vector<qxfw::WPARAM> commands;
+  qxfw::OnMessage(Doc()->FindView<CACView>(), qxfw::WM_COMMAND, [&commands](qxfw::WPARAM w, qxfw::LPARAM l) {
+    EXPECT_EQ(l, 0);
+    commands.push_back(w);
+    return 0;
+  });
+  ASSERT_EQ(Frame()->GetActiveView(), Form());
+  EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_PRINT));
+  EXPECT_TRUE(Frame()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+  Drain();
+  EXPECT_EQ(commands, (std::vector<qxfw::WPARAM>{ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}));
+}
+
+}  // namespace
