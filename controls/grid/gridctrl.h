@@ -485,6 +485,7 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   std::set<CCellID> m_SelectedCells;
   std::set<CCellID> m_PrevSelectedCells;
   bool m_bOwnScroll = false;    // scroll bar values set by the grid's own handlers
+  bool m_bDestroying = false;   // no notification leaves a grid being destroyed
   QPointer<QWidget> m_pEditor;
   QString m_strFirstText;       // text of an input-method commit that starts an edit
 };
