@@ -1,5 +1,6 @@
 // The grid's geometry, fitting, scrolling and painting.
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -279,4 +280,22 @@ TEST(GridLayout, GridLinesSitOnTheLastPixelOfEachCell) {
   EXPECT_EQ(img.pixelColor(90, 30), QColor(255, 255, 255));
   // Outside the cells: the background colour.
   EXPECT_EQ(img.pixelColor(250, 100), gridtest::Ref(h.grid->crBkColour));
+}
+
+TEST(GridLayout, ABarThatAppearsShrinksTheAreaTheOtherBarCounts) {
+  // Ten rows fill 200 pixels exactly; twelve columns need the horizontal bar,
+  // which then takes height from the rows.
+  GridHost h(300, 200);
+  ASSERT_TRUE(h.Show());
+  h.Fill(10, 12);
+  gridtest::Settle();
+  const int clientH = h.grid->GetClientRect().height();
+  ASSERT_LT(clientH, 200);
+  EXPECT_TRUE(h.grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(h.grid->verticalScrollBar()->maximum(), 200 - clientH);
+  h.grid->OnVScroll(SB_BOTTOM);
+  h.grid->EnsureVisible(9, 1);
+  QRect last;
+  ASSERT_TRUE(h.grid->GetCellRect(9, 1, &last));
+  EXPECT_LE(last.bottom(), clientH);
 }
