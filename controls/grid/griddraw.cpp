@@ -241,6 +241,10 @@ void CGridCtrl::ResetScrollBars() {
     verticalScrollBar()->setRange(0, m_nVScrollMax > 0 ? m_nVScrollMax - visH + 1 : 0);
     verticalScrollBar()->setPageStep(visH);
     m_bOwnScroll = old;
+    // Lay the bars out now, as the window system does, so that a fit that
+    // follows counts the area they leave.
+    QEvent layout(QEvent::LayoutRequest);
+    QApplication::sendEvent(this, &layout);
     viewport()->update();
     if (GetClientRect() == client) break;
   }

@@ -299,3 +299,19 @@ TEST(GridLayout, ABarThatAppearsShrinksTheAreaTheOtherBarCounts) {
   ASSERT_TRUE(h.grid->GetCellRect(9, 1, &last));
   EXPECT_LE(last.bottom(), clientH);
 }
+
+TEST(GridLayout, FitBeforeTheFirstShowLeavesRoomForTheVerticalBar) {
+  // A host's initialisation: rows that need the vertical bar, reset, fit,
+  // then the dialog shows.
+  GridHost h(420, 130);
+  h.Fill(7, 6);
+  for (int c = 0; c < 6; ++c) h.grid->SetColumnWidth(c, 50);
+  h.grid->ResetScrollBars();
+  h.grid->ExpandColumnsToFit();
+  h.grid->ResetScrollBars();
+  ASSERT_TRUE(h.Show());
+  gridtest::Settle();
+  EXPECT_TRUE(h.grid->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(h.grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(h.grid->GetVirtualWidth(), h.grid->GetClientRect().width());
+}
