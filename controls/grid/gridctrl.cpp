@@ -11,6 +11,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 using qxfw::FromQColor;

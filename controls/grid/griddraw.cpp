@@ -19,6 +19,8 @@
 #include "controls/grid/gridedit.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 using qxfw::ToQColor;

@@ -15,6 +15,8 @@
 
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {

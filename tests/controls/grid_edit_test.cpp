@@ -10,6 +10,8 @@
 #include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 using gridtest::Note;
 

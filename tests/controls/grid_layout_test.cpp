@@ -8,6 +8,8 @@
 #include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 
 namespace {
