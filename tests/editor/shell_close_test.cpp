@@ -23,6 +23,13 @@ struct CloseCase {
   bool staysOpen;
 };
 
+std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kStates[] = {"Unchanged", "Changed", "Applied"};
+  const CloseCase& c = info.param;
+  std::string answer = c.answer == IDYES ? "Yes" : (c.answer == IDNO ? "No" : "");
+  return "Mode" + std::to_string(c.mode) + kStates[c.state] + answer;
+}
+
 class ClosePrompt : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosePrompt, QuestionAndHostMessage) {
@@ -75,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{4, Applied, 0, nullptr, 1, false},
                       CloseCase{1, Changed, 0, nullptr, 0, false},
                       CloseCase{0, Changed, 0, nullptr, 0, false},
-                      CloseCase{5, Changed, 0, nullptr, 0, false}));
+                      CloseCase{5, Changed, 0, nullptr, 0, false}),
+    CaseName);
 
 class CloseFlow : public ShellTest {};
 

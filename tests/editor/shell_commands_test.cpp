@@ -23,11 +23,21 @@ struct EnableCase {
   bool newOn, openOn, saveOn, saveAsOn, cfgOn, applyOn;
 };
 
+std::string CaseName(const ::testing::TestParamInfo<EnableCase>& info) {
+  const EnableCase& c = info.param;
+  char name[64];
+  std::snprintf(name, sizeof name, "Flags%03X%s%s", c.flags, c.modified ? "Modified" : "Unmodified",
+                c.hostWindow ? "Host" : "NoHost");
+  return name;
+}
+
 class CommandEnabling : public ShellTest, public ::testing::WithParamInterface<EnableCase> {};
 
 TEST_P(CommandEnabling, FollowsTheFlagBits) {
   const EnableCase& c = GetParam();
-  ASSERT_NE(ShowWIRFrm("", c.flags, c.hostWindow ? qxfw::HandleOf(host.get()) : nullptr), nullptr);
+  qxfw::SingleDocTemplate* t = ShowWIRFrm("", c.flags, c.hostWindow ? qxfw::HandleOf(host.get()) : nullptr);
+  ASSERT_NE(t, nullptr);
+  templates.push_back(t);
   Drain();
   if (c.modified) Doc()->SetModifiedFlag(true);
   Frame()->UpdateCmdUI();
@@ -54,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnableCase{0x202, true, true, false, false, false, false, false, true},
                       EnableCase{0x202, true, false, false, false, false, false, false, false},
                       EnableCase{0x202, false, true, false, false, false, false, false, false},
-                      EnableCase{0x3F1, true, true, true, true, true, true, true, true}));
+                      EnableCase{0x3F1, true, true, true, true, true, true, true, true}),
+    CaseName);
 
 // ---- saving
 

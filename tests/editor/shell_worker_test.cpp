@@ -17,7 +17,8 @@ class ViewsReady : public ShellTest {
 
 TEST_F(ViewsReady, ANewDocumentShowsTheDeviceFieldsAndSelectsTabZero) {
   MessageSpy spy;
-  ASSERT_NE(ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get())), nullptr);
+  templates.push_back(ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get())));
+  ASSERT_NE(templates.back(), nullptr);
   Frame()->SelectTab(2);  // the posted message has not arrived yet
   QTRY_COMPARE(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).size(), size_t(1));
   Drain();
@@ -31,7 +32,8 @@ TEST_F(ViewsReady, ANewDocumentShowsTheDeviceFieldsAndSelectsTabZero) {
 
 TEST_F(ViewsReady, AnOpenedFileRefillsBothChannelLists) {
   MessageSpy spy;
-  ASSERT_NE(ShowWIRFrm(WriteWiringFile("ready.wirf").c_str(), 0x3F2, qxfw::HandleOf(host.get())), nullptr);
+  templates.push_back(ShowWIRFrm(WriteWiringFile("ready.wirf").c_str(), 0x3F2, qxfw::HandleOf(host.get())));
+  ASSERT_NE(templates.back(), nullptr);
   QTRY_COMPARE(spy.To(View(3), WM_REFILL_CHANNEL_LISTS).size(), size_t(1));
   Drain();
   ASSERT_EQ(spy.To(View(2), WM_REFILL_CHANNEL_LISTS).size(), 1u);
