@@ -20,7 +20,11 @@ __attribute__((constructor)) void OnLibraryLoad() {
   if (dladdr(reinterpret_cast<void*>(&OnLibraryLoad), &info)) g_hLibModule = info.dli_fbase;
 }
 
-bool EditorIsOpen() { return g_pMainFrame || (g_pDocTemplate && g_pDocTemplate->GetOnlyDoc()); }
+// A frame that is closing (destroyed, not yet deleted) no longer counts.
+bool EditorIsOpen() {
+  return (g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd())) ||
+         (g_pDocTemplate && g_pDocTemplate->GetOnlyDoc());
+}
 
 }  // namespace
 

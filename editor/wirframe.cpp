@@ -1,6 +1,8 @@
 #include "editor/wirframe.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -66,6 +68,8 @@ CWIRFrame::~CWIRFrame() = default;
 
 void CWIRFrame::PreCreateWindow() {
   setWindowIcon(QIcon(":/qx2wir/images/623_frame.png"));
+  // The whole work area also where no window manager maximizes the window.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -2,12 +2,14 @@
 // opens the editor with ShowWIRFrm and reports what the editor's closing
 // message (0x0D0C) said.
 //
-//   qx2fcon [file.wirf] [flags] [--screenshot out.png] [--delay ms] [--quit-on-close]
+//   qx2fcon [file.wirf] [flags] [--screenshot out.png] [--delay ms]
+//           [--close-after ms] [--quit-on-close]
 //
 // file: the wiring file; none (or "") for a new configuration. flags: the
 // mode-flags word, decimal or 0x hex; default 0x3F2 (editing, every command
 // enabled). --screenshot saves the editor frame as PNG after --delay ms
-// (default 800) and quits.
+// (default 800) and quits. --close-after sends the editor frame WM_CLOSE after
+// that many ms; --quit-on-close ends the host when 0x0D0C arrives.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
   uint32_t flags = 0x3F2;
   int delay = 800;
   bool quitOnClose = false;
+  int closeAfter = -1;
   int positional = 0;
   const QStringList args = QApplication::arguments();
   for (int i = 1; i < args.size(); ++i) {
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
       screenshot = args[++i];
     } else if (a == "--delay" && i + 1 < args.size()) {
       delay = args[++i].toInt();
+    } else if (a == "--close-after" && i + 1 < args.size()) {
+      closeAfter = args[++i].toInt();
     } else if (a == "--quit-on-close") {
       quitOnClose = true;
     } else if (positional == 0) {
@@ -131,6 +136,11 @@ int main(int argc, char** argv) {
     if (!screenshot.isEmpty() || quitOnClose) return 1;
   }
 
+  if (closeAfter >= 0) {
+    QTimer::singleShot(closeAfter, &app, [tmpl] {
+      if (QWidget* frame = EditorFrame(tmpl)) qxfw::PostMessage(qxfw::HandleOf(frame), qxfw::WM_CLOSE);
+    });
+  }
   if (!screenshot.isEmpty()) {
     QTimer::singleShot(delay, &app, [&] {
       QWidget* frame = EditorFrame(tmpl);

@@ -117,8 +117,7 @@ int CWIRFile::CheckCon(const char* path) {
   if (head.wBusOffset != kConHeadSize || head.wLineOffset != lineOffset || head.wAChnlOffset != aOffset ||
       head.wDChnlOffset != dOffset)
     return 0;
-  const uint64_t size = uint64_t(dOffset) + head.nDSP * kConDChnlsPerDSP * sizeof(CON_CHNL);
-  return st.size == size ? 1 : 0;
+  return st.size == ConFileSize(head.nBuses, head.nLines, head.nDSP) ? 1 : 0;
 }
 
 // ------------------------------------------------------------------- ReadCon

@@ -55,8 +55,8 @@ struct ConImage {
   }
 };
 
-// Builds the image from the variant's head and the line records that follow
-// it in file; false when a line record cannot be read whole.
+// Builds the image from a head that passed HeadValid and the line records
+// that follow it in the file; false when a line record cannot be read whole.
 bool BuildImage(const CON1_HEAD& v, qxcore::File& file, ConImage& img) {
   const uint8_t dsps = static_cast<uint8_t>(v.nDSP);
   const uint8_t nBuses = static_cast<uint8_t>(v.nBuses);
@@ -78,18 +78,18 @@ bool BuildImage(const CON1_HEAD& v, qxcore::File& file, ConImage& img) {
   h.wDChnlOffset = static_cast<uint16_t>(h.wAChnlOffset + nAnalog * sizeof(CON_CHNL));
   h.dSysFreq = v.fSysFreq;
   const double x = v.fScaleX, y = v.fScaleY, z = v.fScaleZ;
-  h.dScale[0] = x;
-  h.dScale[1] = x / std::sqrt(2.0) * 5;
-  h.dScale[2] = 5.0;
-  h.dScale[3] = y;
-  h.dScale[4] = y / std::sqrt(2.0) * 5;
-  h.dScale[5] = 5.0;
+  h.dScale[0] = x;                         // +120
+  h.dScale[1] = x / std::sqrt(2.0) * 5;    // +128, range of 3Uo channels
+  h.dScale[2] = 5.0;                       // +136
+  h.dScale[3] = y;                         // +144
+  h.dScale[4] = y / std::sqrt(2.0) * 5;    // +152, range of the other voltages
+  h.dScale[5] = 5.0;                       // +160
   // A current scale of 20 x sqrt(2) (28 when truncated) marks 5 A inputs.
   const double rated = TruncClamp(z, -1, 1000) == 28 ? 5.0 : 1.0;
-  h.dRatedI = rated;
-  h.dScale[8] = rated;
-  h.dScale[6] = z;
-  h.dScale[7] = z / std::sqrt(2.0) * rated;
+  h.dScale[6] = z;                         // +168
+  h.dScale[7] = z / std::sqrt(2.0) * rated;  // +176
+  h.dScale[8] = rated;                     // +184
+  h.dRatedI = rated;                       // +200
   SetName(h.szVersion, "3.00");
   SetName(h.szMarker, kConImageMarker);
   CopyField(h.szStation, v.szStation);

@@ -59,7 +59,6 @@ int CWIRFile::Copy(CWIRFile* src) {
     std::vector<UNIT2_STRUCT> sensors(src->m_Sensors);
     std::vector<U1U2CH_MAP> maps(src->m_Maps);
     m_Head = sh;
-    m_Head.wDSP = m_Head.nADSP;
     m_Head.nAC = static_cast<uint16_t>(std::min<size_t>(m_Head.nAC, achnls.size()));
     m_Head.nDC = static_cast<uint16_t>(std::min<size_t>(m_Head.nDC, dchnls.size()));
     m_AChnls.swap(achnls);

@@ -209,12 +209,20 @@ int CWIRFile::ReadWirf(int fd) {
   return ReadWirf(f);
 }
 
-// Every count of the head is checked against the blocks it fills and against
-// the bytes that are left, whatever path led here: a file that CheckWirf
-// would refuse is refused here too rather than read past either end.
+// A failed read leaves the object empty, as the legacy readers do: never a
+// half-read configuration.
 int CWIRFile::ReadWirf(qxcore::File& file) {
   if (!file.IsOpen()) return 0;
   Empty();
+  const int r = ReadWirfImage(file);
+  if (!r) Empty();
+  return r;
+}
+
+// Every count of the head is checked against the blocks it fills and against
+// the bytes that are left, whatever path led here: a file that CheckWirf
+// would refuse is refused here too rather than read past either end.
+int CWIRFile::ReadWirfImage(qxcore::File& file) {
   const uint64_t length = file.GetLength();
   const uint64_t start = file.GetPosition();
   const uint64_t left = length > start ? length - start : 0;

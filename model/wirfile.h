@@ -19,7 +19,9 @@
 #include "model/fdzblocks.h"
 #include "model/records.h"
 
+#ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace qxcore {
 class File;
@@ -55,21 +57,35 @@ class QX_EXPORT CWIRFile {
   // positioned at the start of the file, then normalises.
   int Read(int fd);
   int Read(qxcore::File& file);
-  // Reads a .wirf image without normalising.
+  // Reads a .wirf image without normalising. Every count is checked against
+  // the blocks and the bytes left; a refused image leaves the object empty.
   int ReadWirf(int fd);
   int ReadWirf(qxcore::File& file);
   // Writes the file through a temporary file renamed over the target: a
   // failed save leaves the previous file as it was. Stores the file time.
   int Save(const char* path);
   // Writes the .wirf image at the current position of an open file object.
+  // First drops orphaned sensors and invalid map entries, then completes the
+  // head in the object (counts, offsets, whole boards: nAC = 16 x nADSP and
+  // nDC = 32 x nDDSP, the unit-ID counter, the save time). 0 when a count
+  // does not fit the head or a write fails.
   int Save(qxcore::File& file);
-  // Size in bytes of the .wirf image of the current content (before the
-  // clean-ups of Save).
+  // Size in bytes of the .wirf image of the current content, before the
+  // clean-ups of Save; the map is counted for types 5, 10, 11 and 12 only.
   uint32_t GetSize();
 
   // Legacy formats
+  // 1 when the file is a .con file whose section offsets and size agree
+  // with its counts (at most 6 boards).
   static int CheckCon(const char* path);
+  // 1 when the file fits the unmarked older variant's head tests.
   static int CheckCon1(const char* path);
+  // Convert a .con image / an older-variant file read from the current
+  // position into this object, without normalising (Read does that). The
+  // correction coefficients come from "DA-2.FKC" in the program's folder
+  // (1.0 without it). Every read must deliver the bytes asked for: a short
+  // image, more than 6 boards (ReadCon) or a head that fails the variant's
+  // tests (ReadCon1) gives 0 and leaves the object empty.
   int ReadCon(int fd);
   int ReadCon(qxcore::File& file);
   int ReadCon1(int fd);
@@ -96,7 +112,8 @@ class QX_EXPORT CWIRFile {
   void* GetUnit(int selector);
   UNIT1_STRUCT* GetUnit1(uint32_t id);
   UNIT2_STRUCT* GetUnit2(uint32_t id);
-  // The owner unit of the channel's sensor / the channel's sensor.
+  // The owner unit of the channel's sensor / the channel's sensor. (A literal
+  // 0 is ambiguous between the ID and the channel forms: pass a typed value.)
   UNIT1_STRUCT* GetUnit1(const CHNL_STRUCT* chnl);
   UNIT2_STRUCT* GetUnit2(const CHNL_STRUCT* chnl);
   // Unit ID of the first unit, sensor, analog or digital channel so named.
@@ -108,8 +125,9 @@ class QX_EXPORT CWIRFile {
   int CleanU2();
 
   // ---------------------------------------------------- counts, channels
-  // 1 units, 2 sensors, 3 nAC, 4 nDC, 5 wDSP, 6..9 sensors of kind 1..4,
-  // 10 nADSP, 11 nDDSP, 12 map entries; 0 for any other selector.
+  // 1 units, 2 sensors, 3 nAC, 4 nDC (both bounded by the channel blocks),
+  // 5 wDSP, 6..9 sensors of kind 1..4, 10 nADSP, 11 nDDSP, 12 map entries;
+  // 0 for any other selector.
   uint16_t GetCount(int selector) const;
   uint16_t GetUsedACCount() const;
   uint16_t GetUsedDCCount() const;
@@ -150,8 +168,9 @@ class QX_EXPORT CWIRFile {
   uint8_t GetABCN_OnPtCt(uint32_t sensorID, uint8_t slots[4]) const;
   // Sample count -> secondary value.
   double GetK_Sto2(uint16_t chnl) const;
-  // Secondary -> primary; unit receives "KV", "KA", "V" or "A" (may be null;
-  // at least 8 bytes).
+  // Secondary -> primary. unit (may be null; at least 8 bytes) receives "KV",
+  // "KA", "V", "A" or, from Convert_2to1, a transducer's own unit text (at
+  // most 7 bytes); it is left alone where no unit applies.
   double GetK_2to1(uint16_t chnl, char* unit) const;
   double Convert_2to1(uint16_t chnl, double value, char* unit) const;
   // 1: channels 4g..4g+2 carry Ua, Ub, Uc; 2: Ia, Ib, Ic; else 0.
@@ -226,6 +245,8 @@ class QX_EXPORT CWIRFile {
   // Channels that exist: nAC / nDC, bounded by the blocks.
   int ACount() const;
   int DCount() const;
+  // ReadWirf on an emptied object; the caller empties it again on failure.
+  int ReadWirfImage(qxcore::File& file);
   // Update without the catch: Copy empties the object when it throws.
   void UpdateImpl();
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.

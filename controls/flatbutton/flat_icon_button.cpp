@@ -115,13 +115,11 @@ CFlatIconButton::~CFlatIconButton() = default;
 bool CFlatIconButton::SubclassWindow(QWidget* item) {
   if (item == this) return true;  // a later exchange finds the control in place
   if (!item || !item->parentWidget()) return false;
-  if (auto* button = qobject_cast<QPushButton*>(item)) {
-    setText(button->text());
-    setAutoDefault(button->autoDefault());
-    setDefault(button->isDefault());
-  } else if (auto* abstract = qobject_cast<QAbstractButton*>(item)) {
-    setText(abstract->text());
-  }
+  if (auto* button = qobject_cast<QAbstractButton*>(item)) setText(button->text());
+  // A button that draws itself is never a dialog's default button: Enter on
+  // it goes to the dialog, as with no button focused.
+  setAutoDefault(false);
+  setDefault(false);
   return qxctl::TakeTemplatePlace(item, this);
 }
 

@@ -24,7 +24,7 @@ class CFlatIconButton : public QPushButton {
   ~CFlatIconButton() override;
 
   // Takes the place of the template's push button `item` (see
-  // qxctl::TakeTemplatePlace) with its caption and default-button settings.
+  // qxctl::TakeTemplatePlace) with its caption; it is never a default button.
   // The template widget is deleted. True at once when `item` is the control
   // itself (a later exchange); false when `item` has no parent.
   bool SubclassWindow(QWidget* item);
@@ -64,12 +64,12 @@ class CFlatIconButton : public QPushButton {
   void Invalidate(int repaint);
   void DrawItem(QPainter& painter);
 
-  int m_align = 0;          // icon left of the caption
+  // The icon always sits left of the caption, and a flat button draws no
+  // focus rectangle.
   int m_showText = 1;
-  int m_drawBorder = 1;     // a flat button draws its thin frame
+  int m_drawBorder = 1;  // a flat button draws its thin frame
   int m_flat = 1;
   int m_hovering = 0;
-  int m_drawFlatFocus = 0;  // a flat button draws no focus rectangle
   QPixmap m_iconHover;
   QPixmap m_iconNormal;
   uint8_t m_iconHeight = 0;

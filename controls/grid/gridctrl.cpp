@@ -8,11 +8,14 @@
 #include <QSet>
 
 #include "controls/grid/gridedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/gbk.h"
+
+using namespace gridctl;
 
 namespace {
 
-COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+using qxfw::FromQColor;
 
 // Class names registered by grids of this process.
 QSet<QString>& RegisteredClasses() {
@@ -86,10 +89,10 @@ void CGridCtrl::Construct(int nRows, int nCols, int nFixedRows, int nFixedCols) 
   });
 
   const QPalette pal = QApplication::palette();
-  m_crWindowText = ToColorRef(pal.color(QPalette::Text));
-  m_crWindowColour = ToColorRef(pal.color(QPalette::Base));
-  m_cr3DFace = ToColorRef(pal.color(QPalette::Button));
-  m_crShadow = ToColorRef(pal.color(QPalette::Dark));
+  m_crWindowText = FromQColor(pal.color(QPalette::Text));
+  m_crWindowColour = FromQColor(pal.color(QPalette::Base));
+  m_cr3DFace = FromQColor(pal.color(QPalette::Button));
+  m_crShadow = FromQColor(pal.color(QPalette::Dark));
   nRowsPerWheelNotch = GetMouseScrollLines();
   m_Logfont = QApplication::font();
 
@@ -103,12 +106,21 @@ void CGridCtrl::Construct(int nRows, int nCols, int nFixedRows, int nFixedCols) 
   crBkColour = m_crShadow;
   crFixedTextColour = m_crWindowText;
   crFixedBkColour = m_cr3DFace;
-  crGridLineColour = RGB(192, 192, 192);
+  crGridLineColour = qxfw::RGB(192, 192, 192);
 
+  AddCommands({
+      {ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanCopy()); }},
+      {ID_EDIT_CUT, [this] { OnEditCut(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanCut()); }},
+      {ID_EDIT_PASTE, [this] { OnEditPaste(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanPaste()); }},
+      {ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](qxfw::CmdUI& ui) { ui.Enable(CanSelectAll()); }},
+  });
   PreSubclassWindow();
 }
 
 CGridCtrl::~CGridCtrl() {
+  // The parent may be half gone: tell it nothing from here on.
+  blockSignals(true);
+  m_bDestroying = true;
   if (m_pEditor) delete m_pEditor.data();
   StopTimer();
   DeleteAllItems();
@@ -386,7 +398,7 @@ void CGridCtrl::SetFont(const QFont& font, bool redraw) {
 // Notifications
 
 long CGridCtrl::SendMessageToParent(int code, int row, int col, int extra) {
-  if (!parentWidget()) return 0;
+  if (!parentWidget() || m_bDestroying) return 0;
   GRID_NOTIFY nm;
   nm.hdr.hwndFrom = this;
   nm.hdr.idFrom = GetDlgCtrlID();
@@ -399,7 +411,8 @@ long CGridCtrl::SendMessageToParent(int code, int row, int col, int extra) {
 
 long CGridCtrl::NotifyParent(const GRID_NOTIFY& nm) {
   emit gridNotify(nm);
-  return 0;
+  // The dialog that holds the grid: its handler table, with the record as data.
+  return static_cast<long>(qxfw::Notify(this, nm.hdr.code, &nm));
 }
 
 void CGridCtrl::changeEvent(QEvent* e) {
@@ -409,10 +422,10 @@ void CGridCtrl::changeEvent(QEvent* e) {
 
 void CGridCtrl::OnSysColorChange() {
   const QPalette pal = QApplication::palette();
-  const COLORREF text = ToColorRef(pal.color(QPalette::Text));
-  const COLORREF window = ToColorRef(pal.color(QPalette::Base));
-  const COLORREF face = ToColorRef(pal.color(QPalette::Button));
-  const COLORREF shadow = ToColorRef(pal.color(QPalette::Dark));
+  const qxfw::COLORREF text = FromQColor(pal.color(QPalette::Text));
+  const qxfw::COLORREF window = FromQColor(pal.color(QPalette::Base));
+  const qxfw::COLORREF face = FromQColor(pal.color(QPalette::Button));
+  const qxfw::COLORREF shadow = FromQColor(pal.color(QPalette::Dark));
   if (crTextColour == m_crWindowText) crTextColour = text;
   if (crFixedTextColour == m_crWindowText) crFixedTextColour = text;
   if (crTextBkColour == m_crWindowColour) crTextBkColour = window;

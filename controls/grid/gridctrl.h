@@ -7,9 +7,11 @@
 // them back when the user confirms. Cell texts are GBK bytes, as every text of
 // the system; they become Unicode only to be drawn or edited.
 //
-// Notifications to the parent (GRID_NOTIFY) are emitted as the Qt signal
-// gridNotify and go through the virtual NotifyParent, so the dialog layer can
-// route them to its handler table.
+// Notifications to the parent (GRID_NOTIFY) go through the virtual
+// NotifyParent: the Qt signal gridNotify, then the handler table of the
+// dialog that holds the grid (qxfw::Notify with the code and the record as
+// data; the handler's result is the answer). A left release on a cell posts
+// gridCommand and the dialog's Clicked notification of the grid's id.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
@@ -23,18 +25,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/command.h"
+#include "platform/ui/wintypes.h"
+
 class QMimeData;
 
-using COLORREF = std::uint32_t;  // 0x00BBGGRR
-#ifndef CLR_DEFAULT
-#define CLR_DEFAULT 0xFF000000u
-#endif
-#ifndef RGB
-#define RGB(r, g, b) \
-  (static_cast<COLORREF>(static_cast<std::uint8_t>(r)) | \
-   (static_cast<COLORREF>(static_cast<std::uint8_t>(g)) << 8) | \
-   (static_cast<COLORREF>(static_cast<std::uint8_t>(b)) << 16))
-#endif
+// Colours are COLORREF values (0x00BBGGRR, qxfw::RGB); CLR_DEFAULT in a cell
+// means "the grid's colour".
+inline constexpr qxfw::COLORREF CLR_DEFAULT = 0xFF000000u;
+
+// Window-system style numbers that the grid shares with other code keep to
+// their own namespace: text format bits, scroll requests, mouse modes.
+namespace gridctl {
 
 // Text format bits of a cell (the drawing flags that hosts use).
 enum : unsigned {
@@ -42,6 +44,23 @@ enum : unsigned {
   DT_BOTTOM = 0x0008, DT_WORDBREAK = 0x0010, DT_SINGLELINE = 0x0020,
   DT_NOPREFIX = 0x0800, DT_END_ELLIPSIS = 0x8000,
 };
+
+// Scroll requests (OnVScroll / OnHScroll).
+enum : int {
+  SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
+  SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+  SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
+};
+
+// Mouse modes (nMouseMode).
+enum : int {
+  MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
+  MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
+  MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
+};
+
+}  // namespace gridctl
 
 // Cell state bits; only the grid writes them.
 enum : unsigned {
@@ -75,14 +94,6 @@ enum : int {
   GMD_RIGHT_FIXEDCOL = 103, GMD_RIGHT_FIXEDROW = 104, GMD_RIGHT_CELL = 105,
 };
 
-// Scroll requests (OnVScroll / OnHScroll).
-enum : int {
-  SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
-  SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3,
-  SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
-  SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
-};
-
 // Keys and first characters. A typed character is its Unicode code point; a
 // navigation key is GK_NAV | virtual-key code, so a typed '!' (33) is never
 // taken for Page Up (33). TAB, Return, Escape and Backspace are characters.
@@ -97,13 +108,6 @@ inline bool IsGridNavKey(int key) { return key >= GK_PRIOR && key <= GK_DOWN; }
 
 // Modifier bits carried with a key that ended an edit.
 enum : unsigned { GKF_SHIFT = 0x1, GKF_CONTROL = 0x2 };
-
-// Mouse modes (nMouseMode).
-enum : int {
-  MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
-  MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
-  MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
-};
 
 // Identifier of the in-place editors.
 constexpr int IDC_INPLACE_CONTROL = 8;
@@ -139,12 +143,12 @@ struct GRID_CELL {
   unsigned nFormat = 0;           // DT_* flags
   std::string strText;            // GBK
   int nImage = -1;                // index in the image list; -1 none
-  COLORREF crBack = CLR_DEFAULT;
-  COLORREF crText = CLR_DEFAULT;
+  qxfw::COLORREF crBack = CLR_DEFAULT;
+  qxfw::COLORREF crText = CLR_DEFAULT;
   QFont lfFont;
   std::intptr_t lParam = 0;
-  COLORREF crModifiedBack = CLR_DEFAULT;
-  COLORREF crModifiedText = RGB(255, 0, 0);
+  qxfw::COLORREF crModifiedBack = CLR_DEFAULT;
+  qxfw::COLORREF crModifiedText = qxfw::RGB(255, 0, 0);
   int nType = GVT_READONLY;
   int nCurSel = -1;               // chosen index in pOptions; -1 none
   const CStringArray* pOptions = nullptr;
@@ -169,12 +173,12 @@ struct GRID_ITEM {
   unsigned nFormat = 0;
   std::string strText;
   int nImage = -1;
-  COLORREF crBack = CLR_DEFAULT;
-  COLORREF crText = CLR_DEFAULT;
+  qxfw::COLORREF crBack = CLR_DEFAULT;
+  qxfw::COLORREF crText = CLR_DEFAULT;
   std::intptr_t lParam = 0;
   QFont lfFont;
-  COLORREF crModifiedBack = CLR_DEFAULT;
-  COLORREF crModifiedText = RGB(255, 0, 0);
+  qxfw::COLORREF crModifiedBack = CLR_DEFAULT;
+  qxfw::COLORREF crModifiedText = qxfw::RGB(255, 0, 0);
   int nType = 0;
   int nCurSel = -1;
   const CStringArray* pOptions = nullptr;
@@ -185,7 +189,7 @@ struct GRID_ITEM {
 class CGridCtrl;
 
 struct GRID_NMHDR {
-  CGridCtrl* hwndFrom = nullptr;
+  CGridCtrl* hwndFrom = nullptr;  // the grid that sends it
   int idFrom = 0;
   int code = 0;
 };
@@ -225,13 +229,18 @@ class CGridImageList {
 class CGridCellEdit;
 class CGridCellList;
 
-class CGridCtrl : public QAbstractScrollArea {
+// The grid is also a command target: the framework's edit commands
+// (CGridCtrl::ID_EDIT_COPY ...) with update handlers, so a WM_COMMAND for the
+// grid's window or a dialog that routes commands to it reaches them.
+class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   Q_OBJECT
 
  public:
   static constexpr const char* kWindowClass = "KSTNGridCtrl";
   // Name of the dynamic property that carries a control's identifier.
   static constexpr const char* kCtrlIdProperty = "ctrlId";
+  static constexpr unsigned ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637,
+                            ID_EDIT_SELECT_ALL = 57642;
 
   explicit CGridCtrl(QWidget* parent = nullptr);
   CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols, QWidget* parent = nullptr);
@@ -240,12 +249,12 @@ class CGridCtrl : public QAbstractScrollArea {
   static bool RegisterWindowClass();
 
   // --- fields that hosts write directly after attachment -----------------
-  COLORREF crTextColour;
-  COLORREF crTextBkColour;
-  COLORREF crBkColour;
-  COLORREF crFixedTextColour;
-  COLORREF crFixedBkColour;
-  COLORREF crGridLineColour;
+  qxfw::COLORREF crTextColour;
+  qxfw::COLORREF crTextBkColour;
+  qxfw::COLORREF crBkColour;
+  qxfw::COLORREF crFixedTextColour;
+  qxfw::COLORREF crFixedBkColour;
+  qxfw::COLORREF crGridLineColour;
   int nGridLines = 3;
   bool bEditable = true;
   bool bAllowDragDrop = false;
@@ -317,6 +326,9 @@ class CGridCtrl : public QAbstractScrollArea {
   CCellRange GetVisibleNonFixedCellRange(QRect* r = nullptr) const;
   bool IsCellVisible(int row, int col) const;
   virtual QSize GetCellExtent(int row, int col) const;
+  // The heavier font (weight 600) of fixed cells and of the focus headers;
+  // emboldened when the face has no such weight.
+  static QFont HeavyFont(QFont f);
   int GetScrollPos32(int bar, bool getTrackPos = false) const;  // bar: Qt::Horizontal / Qt::Vertical
   bool SetScrollPos32(int bar, int pos);
   int GetVScrollMax() const { return m_nVScrollMax; }
@@ -360,7 +372,12 @@ class CGridCtrl : public QAbstractScrollArea {
   virtual bool ToggleCheckCell(const CCellID& cell);
   void OnEndInPlaceEdit(const GRID_DISPINFO& info);
   void OnInPlaceListSelChange(CGridCellList* list);
+  // The open in-place editor, or null.
   QWidget* GetInPlaceEditor() const { return m_pEditor.data(); }
+  // Called by an editor as it ends.
+  void EditorClosed(QWidget* editor) {
+    if (m_pEditor == editor) m_pEditor = nullptr;
+  }
 
   // --- clipboard -------------------------------------------------------------------
   virtual void OnEditCopy();
@@ -388,7 +405,7 @@ class CGridCtrl : public QAbstractScrollArea {
   void gridCommand(int ctrlId);
 
  protected:
-  // Delivers a notification; the default emits gridNotify and answers 0.
+  // Delivers a notification: gridNotify, then the holding dialog's handler.
   virtual long NotifyParent(const GRID_NOTIFY& nm);
 
   virtual void OnDraw(QPainter& p, const QRect& clip);
@@ -459,9 +476,9 @@ class CGridCtrl : public QAbstractScrollArea {
   bool m_bModified = false;
 
   // System colours the grid colours were taken from.
-  COLORREF m_crWindowText, m_crWindowColour, m_cr3DFace, m_crShadow;
+  qxfw::COLORREF m_crWindowText, m_crWindowColour, m_cr3DFace, m_crShadow;
 
-  int m_nMouseMode = MOUSE_NOTHING;
+  int m_nMouseMode = gridctl::MOUSE_NOTHING;
   QPoint m_LastMousePoint, m_LeftClickDownPoint, m_RightClickDownPoint;
   CCellID m_LeftClickDownCell, m_RightClickDownCell, m_SelectionStartCell, m_idCurrentCell;
   int m_nTimerID = 0;
@@ -473,6 +490,7 @@ class CGridCtrl : public QAbstractScrollArea {
   std::set<CCellID> m_SelectedCells;
   std::set<CCellID> m_PrevSelectedCells;
   bool m_bOwnScroll = false;    // scroll bar values set by the grid's own handlers
+  bool m_bDestroying = false;   // no notification leaves a grid being destroyed
   QPointer<QWidget> m_pEditor;
   QString m_strFirstText;       // text of an input-method commit that starts an edit
 };

@@ -4,9 +4,11 @@
 // origin to origin + size - 1; fills cover the whole span, frames and text
 // stop one pixel short of the right and bottom end, where the grid line is.
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -17,9 +19,11 @@
 #include "controls/grid/gridedit.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+using qxfw::ToQColor;
 
 // A rectangle with exclusive right and bottom, as the drawing calls take it.
 struct WinRect {
@@ -65,7 +69,17 @@ void FillVLine(QPainter& p, int x, int y0, int y1, const QColor& c) {
 // ---------------------------------------------------------------------------
 // Geometry
 
-QRect CGridCtrl::GetClientRect() const { return viewport()->rect(); }
+QRect CGridCtrl::GetClientRect() const {
+  // Hosts size and fit the table before the window is first shown: lay the
+  // viewport out now rather than at the first show.
+  if (testAttribute(Qt::WA_PendingResizeEvent)) {
+    auto* self = const_cast<CGridCtrl*>(this);
+    self->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent e(size(), QSize());
+    QApplication::sendEvent(self, &e);
+  }
+  return viewport()->rect();
+}
 
 int CGridCtrl::GetFixedRowHeight() const {
   int h = 0;
@@ -185,11 +199,16 @@ bool CGridCtrl::IsCellVisible(int row, int col) const {
   return o.x() < client.width() && o.y() < client.height();
 }
 
+QFont CGridCtrl::HeavyFont(QFont f) {
+  f.setWeight(QFont::DemiBold);
+  if (QFontInfo(f).weight() < QFont::DemiBold) f.setWeight(QFont::Bold);
+  return f;
+}
+
 QSize CGridCtrl::GetCellExtent(int row, int col) const {
   const GRID_CELL* cell = GetCell(row, col);
   if (!cell) return QSize();
-  QFont f = cell->lfFont;
-  if (IsCellFixed(row, col)) f.setWeight(QFont::DemiBold);
+  const QFont f = IsCellFixed(row, col) ? HeavyFont(cell->lfFont) : cell->lfFont;
   const QFontMetrics fm(f);
   const QString text = qxfw::FromGbk(cell->strText);
   int w = fm.horizontalAdvance(text) + 4 * m_nMargin;
@@ -206,22 +225,31 @@ QSize CGridCtrl::GetCellExtent(int row, int col) const {
 // Scroll bars and fitting
 
 void CGridCtrl::ResetScrollBars() {
-  const QRect client = GetClientRect();
-  const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
-  if (fixedW >= client.width() || fixedH >= client.height()) return;
-  const int visH = client.height() - fixedH, totalH = GetVirtualHeight() - fixedH;
-  const int visW = client.width() - fixedW, totalW = GetVirtualWidth() - fixedW;
-  m_nVScrollMax = visH >= totalH ? 0 : totalH - 1;
-  m_nHScrollMax = visW >= totalW ? 0 : totalW - 1;
-  // A bar of range 0..max with page p reaches max - p + 1.
-  const bool old = m_bOwnScroll;
-  m_bOwnScroll = true;
-  horizontalScrollBar()->setRange(0, m_nHScrollMax > 0 ? m_nHScrollMax - visW + 1 : 0);
-  horizontalScrollBar()->setPageStep(visW);
-  verticalScrollBar()->setRange(0, m_nVScrollMax > 0 ? m_nVScrollMax - visH + 1 : 0);
-  verticalScrollBar()->setPageStep(visH);
-  m_bOwnScroll = old;
-  viewport()->update();
+  // Showing or hiding a bar changes the client area: measure again until the
+  // bars and the area agree.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QRect client = GetClientRect();
+    const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
+    if (fixedW >= client.width() || fixedH >= client.height()) return;
+    const int visH = client.height() - fixedH, totalH = GetVirtualHeight() - fixedH;
+    const int visW = client.width() - fixedW, totalW = GetVirtualWidth() - fixedW;
+    m_nVScrollMax = visH >= totalH ? 0 : totalH - 1;
+    m_nHScrollMax = visW >= totalW ? 0 : totalW - 1;
+    // A bar of range 0..max with page p reaches max - p + 1.
+    const bool old = m_bOwnScroll;
+    m_bOwnScroll = true;
+    horizontalScrollBar()->setRange(0, m_nHScrollMax > 0 ? m_nHScrollMax - visW + 1 : 0);
+    horizontalScrollBar()->setPageStep(visW);
+    verticalScrollBar()->setRange(0, m_nVScrollMax > 0 ? m_nVScrollMax - visH + 1 : 0);
+    verticalScrollBar()->setPageStep(visH);
+    m_bOwnScroll = old;
+    // Lay the bars out now, as the window system does, so that a fit that
+    // follows counts the area they leave.
+    QEvent layout(QEvent::LayoutRequest);
+    QApplication::sendEvent(this, &layout);
+    viewport()->update();
+    if (GetClientRect() == client) break;
+  }
 }
 
 namespace {
@@ -293,32 +321,34 @@ void CGridCtrl::EnsureVisible(int row, int col) {
     for (int r = std::max(from, 0); r <= to && r < m_nRows; ++r) n += m_arRowHeights[r] > 0;
     return n;
   };
-  for (int n = shownCols(vis.maxCol + 1, col); n > 0; --n) OnScroll(false, SB_LINERIGHT);
+  for (int n = shownCols(vis.maxCol + 1, col); n > 0; --n) OnHScroll(SB_LINERIGHT);
   for (int n = col < vis.minCol ? shownCols(std::max(col, m_nFixedCols), vis.minCol - 1) : 0; n > 0; --n)
-    OnScroll(false, SB_LINELEFT);
-  for (int n = shownRows(vis.maxRow + 1, row); n > 0; --n) OnScroll(true, SB_LINEDOWN);
+    OnHScroll(SB_LINELEFT);
+  for (int n = shownRows(vis.maxRow + 1, row); n > 0; --n) OnVScroll(SB_LINEDOWN);
   for (int n = row < vis.minRow ? shownRows(std::max(row, m_nFixedRows), vis.minRow - 1) : 0; n > 0; --n)
-    OnScroll(true, SB_LINEUP);
+    OnVScroll(SB_LINEUP);
   QRect rc;
   if (GetCellRect(row, col, &rc)) {
     const QRect client = GetClientRect();
-    if (rc.x() + rc.width() - 1 > client.width()) OnScroll(false, SB_LINERIGHT);
-    if (rc.y() + rc.height() - 1 > client.height()) OnScroll(true, SB_LINEDOWN);
+    if (rc.x() + rc.width() - 1 > client.width()) OnHScroll(SB_LINERIGHT);
+    if (rc.y() + rc.height() - 1 > client.height()) OnVScroll(SB_LINEDOWN);
   }
 }
 
 // ---------------------------------------------------------------------------
 // Scrolling
 
+// A scroll takes the keyboard focus, which ends an in-place edit; a host
+// that scrolls while its dialog is not yet active keeps its own focus.
 void CGridCtrl::OnVScroll(int sbCode) {
   EndInPlaceEditIfAny();
-  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+  if (!hasFocus() && isActiveWindow()) setFocus(Qt::OtherFocusReason);
   OnScroll(true, sbCode);
 }
 
 void CGridCtrl::OnHScroll(int sbCode) {
   EndInPlaceEditIfAny();
-  if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+  if (!hasFocus() && isActiveWindow()) setFocus(Qt::OtherFocusReason);
   OnScroll(false, sbCode);
 }
 
@@ -540,7 +570,7 @@ bool CGridCtrl::DrawCell(QPainter& p, int row, int col, QRect rect, bool) {
   if (rect.width() <= 1 || rect.height() <= 1) return true;
   const GRID_CELL* cell = GetCell(row, col);
   if (!cell) return false;
-  COLORREF bk = cell->crBack, tx = cell->crText;
+  qxfw::COLORREF bk = cell->crBack, tx = cell->crText;
   if (cell->nState & GVIS_MODIFIED) {
     if (cell->crModifiedBack != CLR_DEFAULT) bk = cell->crModifiedBack;
     if (cell->crModifiedText != CLR_DEFAULT) tx = cell->crModifiedText;
@@ -584,15 +614,14 @@ bool CGridCtrl::DrawFixedCell(QPainter& p, int row, int col, QRect rect, bool) {
   if (rect.width() <= 1 || rect.height() <= 1) return true;
   const GRID_CELL* cell = GetCell(row, col);
   if (!cell) return false;
-  const COLORREF bk = cell->crBack == CLR_DEFAULT ? crFixedBkColour : cell->crBack;
-  const COLORREF tx = cell->crText == CLR_DEFAULT ? crFixedTextColour : cell->crText;
+  const qxfw::COLORREF bk = cell->crBack == CLR_DEFAULT ? crFixedBkColour : cell->crBack;
+  const qxfw::COLORREF tx = cell->crText == CLR_DEFAULT ? crFixedTextColour : cell->crText;
   WinRect wr{rect.left(), rect.top(), rect.left() + rect.width() - 1, rect.top() + rect.height() - 1};
   p.fillRect(wr.q(), ToQColor(bk));
   p.save();
   // The headers of the focus cell's row and column look pressed, in a heavier font.
   const bool pressed = m_idCurrentCell.IsValid() && (m_idCurrentCell.row == row || m_idCurrentCell.col == col);
-  QFont f = cell->lfFont;
-  if (pressed) f.setWeight(QFont::DemiBold);
+  const QFont f = pressed ? HeavyFont(cell->lfFont) : cell->lfFont;
   const QPalette& pal = palette();
   if (pressed) {
     // Sunken inner edge around the span extended by one pixel.

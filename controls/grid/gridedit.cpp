@@ -15,6 +15,8 @@
 
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {
@@ -95,6 +97,9 @@ void CGridCellEdit::LeaveWithKey(int key, unsigned flags) {
   m_nLastKey = key;
   m_nKeyFlags = flags;
   if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+  // In a window that is not active the focus moves without a focus-out:
+  // the key still ends the edit.
+  EndEdit();
 }
 
 void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
@@ -106,6 +111,7 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
       return;
     }
     QLineEdit::keyPressEvent(e);
+    e->accept();  // never passed on to the grid
     return;
   }
   switch (e->key()) {
@@ -119,6 +125,7 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
       return;
     default:
       QLineEdit::keyPressEvent(e);
+      e->accept();
       return;
   }
 }
@@ -137,7 +144,9 @@ void CGridCellEdit::Widen() {
 
 void CGridCellEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() == Qt::PopupFocusReason) return;  // its own context menu
+  // Its own context menu, or another window becoming active: the edit goes
+  // on and takes the focus back with its window.
+  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
   EndEdit();
 }
 
@@ -156,16 +165,24 @@ void CGridCellEdit::EndEdit() {
   info.keyFlags = m_nKeyFlags;
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(info);
+  if (m_pGrid) {
+    m_pGrid->EditorClosed(this);
+    m_pGrid->OnEndInPlaceEdit(info);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // CGridCellList
 
 CGridCellList::CGridCellList(CGridCtrl* grid, const QRect& rect, unsigned style, bool exRight, int id, int row,
-                             int col, const CStringArray* options, const std::string& initText, int nChar,
-                             const QString& firstText)
-    : QComboBox(grid->viewport()), m_pGrid(grid), m_strInitText(qxfw::FromGbk(initText)), m_nRow(row), m_nCol(col),
+                             int col, const CStringArray* options, const std::string& initText, int initCurSel,
+                             int nChar, const QString& firstText)
+    : QComboBox(grid->viewport()),
+      m_pGrid(grid),
+      m_strInitText(qxfw::FromGbk(initText)),
+      m_nCellCurSel(initCurSel),
+      m_nRow(row),
+      m_nCol(col),
       m_nId(id) {
   setProperty(CGridCtrl::kCtrlIdProperty, id);
   const int count = options ? static_cast<int>(options->size()) : 0;
@@ -247,6 +264,9 @@ void CGridCellList::LeaveWithKey(int key, unsigned flags) {
   m_nLastKey = key;
   m_nKeyFlags = flags;
   if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+  // In a window that is not active the focus moves without a focus-out:
+  // the key still ends the edit.
+  EndEdit();
 }
 
 void CGridCellList::keyPressEvent(QKeyEvent* e) {
@@ -258,6 +278,7 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
       return;
     }
     QComboBox::keyPressEvent(e);
+    e->accept();
     return;
   }
   switch (e->key()) {
@@ -271,14 +292,19 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter: LeaveWithKey(GK_RETURN, flags); return;
     default:
       QComboBox::keyPressEvent(e);
+      e->accept();
       return;
   }
 }
 
 void CGridCellList::focusOutEvent(QFocusEvent* e) {
   QComboBox::focusOutEvent(e);
-  if (e->reason() == Qt::PopupFocusReason) return;  // the list dropped down
-  if (QWidget* f = QApplication::focusWidget(); f && (f == this || isAncestorOf(f))) return;
+  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+  // The list dropping down takes the focus into its own window: the edit
+  // goes on, and the focus comes back when the list closes.
+  QWidget* popup = view()->window();
+  if (popup != window() && popup->isVisible()) return;
+  if (QWidget* f = QApplication::focusWidget(); f && (f == this || isAncestorOf(f) || f->window() == popup)) return;
   EndEdit();
 }
 
@@ -294,11 +320,15 @@ void CGridCellList::EndEdit() {
   info.item.col = m_nCol;
   info.item.strText = qxfw::ToGbk(currentText());
   info.item.lParam = m_nLastKey;
-  info.item.nCurSel = CurrentSelection();
+  // Escape gives back what the cell held: its text and its chosen index.
+  info.item.nCurSel = m_nLastKey == GK_ESCAPE ? m_nCellCurSel : CurrentSelection();
   info.keyFlags = m_nKeyFlags;
   hide();
   deleteLater();
-  if (m_pGrid) m_pGrid->OnEndInPlaceEdit(info);
+  if (m_pGrid) {
+    m_pGrid->EditorClosed(this);
+    m_pGrid->OnEndInPlaceEdit(info);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -311,8 +341,8 @@ QWidget* CGridCtrl::CreateInPlaceEditControl(const QRect& rect, unsigned style, 
 
 QWidget* CGridCtrl::CreateInPlaceListControl(const QRect& rect, unsigned style, bool exRight, int id, int row,
                                              int col, GRID_CELL* cell, int nChar) {
-  return new CGridCellList(this, rect, style, exRight, id, row, col, cell->pOptions, cell->strText, nChar,
-                           m_strFirstText);
+  return new CGridCellList(this, rect, style, exRight, id, row, col, cell->pOptions, cell->strText, cell->nCurSel,
+                           nChar, m_strFirstText);
 }
 
 void CGridCtrl::OnEditCell(int row, int col, int nChar) {

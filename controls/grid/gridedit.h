@@ -12,11 +12,13 @@
 
 #include "controls/grid/gridctrl.h"
 
+namespace gridctl {
 // Styles passed to the editors' creation.
 enum : unsigned {
   ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002,
   CBS_DROPDOWN = 0x0002, CBS_DROPDOWNLIST = 0x0003,
 };
+}  // namespace gridctl
 
 // Flags of CGridCellEdit.
 enum : unsigned { GCE_EXIT_ON_ARROWS = 0x1, GCE_EXPAND_WITH_TEXT = 0x2 };
@@ -59,7 +61,7 @@ class CGridCellList : public QComboBox {
   Q_OBJECT
  public:
   CGridCellList(CGridCtrl* grid, const QRect& rect, unsigned style, bool exRight, int id, int row, int col,
-                const CStringArray* options, const std::string& initText, int nChar,
+                const CStringArray* options, const std::string& initText, int initCurSel, int nChar,
                 const QString& firstText = QString());
   int GetRow() const { return m_nRow; }
   int GetCol() const { return m_nCol; }
@@ -82,7 +84,8 @@ class CGridCellList : public QComboBox {
 
   QPointer<CGridCtrl> m_pGrid;
   QString m_strInitText;
-  int m_nInitSel = -1;
+  int m_nInitSel = -1;   // the entry shown when the list opened
+  int m_nCellCurSel;     // the cell's chosen index then, given back by Escape
   int m_nRow, m_nCol, m_nId;
   int m_nNumLines = 1;
   QRect m_rcDropped;

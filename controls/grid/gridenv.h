@@ -1,20 +1,13 @@
 #pragma once
-// Process-wide settings that the grid and its hosts read. The editor sets them
-// when it starts a run (viewing or editing); nothing else writes them.
+// The one process-wide setting that the grid reads itself: whether the editor
+// runs in viewing mode. The editor sets it when it starts a run (next to the
+// grid cell kinds g_CellKindEdit ... g_CellKindCheck, which it owns and which
+// are all 0 in viewing mode); nothing else writes it.
 //
-// The four cell kinds are the cell types that host dialogs give to their
-// editable cells: 1, 2, 3, 4 while editing and all 0 (read-only) in viewing
-// mode, so that one switch makes every cell of every grid read-only.
-
-extern int g_CellKindEdit;   // single-line edit cells (1; 0 when viewing)
-extern int g_CellKindList;   // drop-down list cells (2; 0 when viewing)
-extern int g_CellKindCombo;  // drop-down combo cells (3; 0 when viewing)
-extern int g_CellKindCheck;  // check-box cells (4; 0 when viewing)
+// In viewing mode the grid pastes and cuts nothing, whatever the cell types.
 
 namespace gridenv {
 
-// Called by the editor at the start of a run: viewing sets the four kinds to 0,
-// editing to 1, 2, 3, 4. The grid also refuses paste while viewing.
 void SetViewingMode(bool viewing);
 bool IsViewingMode();
 

@@ -11,6 +11,9 @@
 
 #include "controls/grid/gridctrl.h"
 #include "controls/grid/gridedit.h"
+#include "platform/ui/dialog.h"
+
+using namespace gridctl;
 
 namespace {
 
@@ -254,7 +257,14 @@ void CGridCtrl::OnLButtonUp(const QPoint& p) {
   m_nMouseMode = MOUSE_NOTHING;
   viewport()->setCursor(Qt::ArrowCursor);
   if (IsValid(m_LeftClickDownCell)) {
-    QMetaObject::invokeMethod(this, [this] { emit gridCommand(GetDlgCtrlID()); }, Qt::QueuedConnection);
+    // Posted, as the command message of a control to its dialog was.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          emit gridCommand(GetDlgCtrlID());
+          qxfw::Notify(this, qxfw::Clicked);
+        },
+        Qt::QueuedConnection);
     ToggleCheckCell(m_LeftClickDownCell);
   }
 }
@@ -622,24 +632,24 @@ void CGridCtrl::OnKeyDown(int key, unsigned keyFlags) {
     case GK_TAB:
       if (!shift) {
         if (wrap) {
-          OnScroll(true, SB_LINEDOWN);
+          OnVScroll(SB_LINEDOWN);
           SetScrollPos32(Qt::Horizontal, 0);
         } else {
-          OnScroll(false, SB_LINERIGHT);
+          OnHScroll(SB_LINERIGHT);
         }
       } else {
         if (wrap) {
-          OnScroll(true, SB_LINEUP);
+          OnVScroll(SB_LINEUP);
           SetScrollPos32(Qt::Horizontal, MaxScrollPos(false));
         } else {
-          OnScroll(false, SB_LINELEFT);
+          OnHScroll(SB_LINELEFT);
         }
       }
       break;
-    case GK_LEFT: OnScroll(false, SB_LINELEFT); break;
-    case GK_RIGHT: OnScroll(false, SB_LINERIGHT); break;
-    case GK_UP: OnScroll(true, SB_LINEUP); break;
-    case GK_DOWN: OnScroll(true, SB_LINEDOWN); break;
+    case GK_LEFT: OnHScroll(SB_LINELEFT); break;
+    case GK_RIGHT: OnHScroll(SB_LINERIGHT); break;
+    case GK_UP: OnVScroll(SB_LINEUP); break;
+    case GK_DOWN: OnVScroll(SB_LINEDOWN); break;
     default: break;
   }
   viewport()->update();

@@ -179,8 +179,8 @@ bool ControlHost::DefaultNotify(Notification&) { return false; }
 
 void ControlHost::ConnectControls() {
   QWidget* root = HostWidget();
-  auto* filter = root->findChild<ControlFilter*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!filter) filter = new ControlFilter(root);
+  if (!filter_) filter_ = new ControlFilter(root);
+  QObject* filter = filter_;
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (ControlId(w) < 0 || w->property(kConnected).toBool()) continue;
     w->setProperty(kConnected, true);

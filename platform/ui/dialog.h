@@ -99,6 +99,7 @@ class ControlHost {
 
  private:
   std::vector<Handler> handlers_;
+  QObject* filter_ = nullptr;  // owned by HostWidget()
   bool inKillFocus_ = false;
 };
 
@@ -136,10 +137,15 @@ void LimitText(QWidget* edit, int maxBytes);
 
 // A template's setup function: Template<Ui::Foo>() builds Ui::Foo into a widget.
 using TemplateSetup = std::function<void(QWidget*)>;
+// Dialog templates have a QDialog at the top, form templates a QWidget.
+template <class Ui, class Base, class W> void SetupTemplate(Ui& ui, void (Base::*)(W*), QWidget* w) {
+  Q_ASSERT(qobject_cast<W*>(w));
+  ui.setupUi(static_cast<W*>(w));
+}
 template <class Ui> TemplateSetup Template() {
   return [](QWidget* w) {
     Ui ui;
-    ui.setupUi(w);
+    SetupTemplate(ui, &Ui::setupUi, w);
   };
 }
 

@@ -176,7 +176,9 @@ FrameWnd::FrameWnd() {
 FrameWnd::~FrameWnd() {
   // Views go before the document that they point to.
   if (client_) {
-    for (View* v : client_->findChildren<View*>(QString(), Qt::FindDirectChildrenOnly)) delete v;
+    for (QWidget* w : client_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (dynamic_cast<View*>(w)) delete w;
+    }
   }
   delete adopted_;
 }
@@ -239,7 +241,12 @@ Document* FrameWnd::GetActiveDocument() const {
 void FrameWnd::InitialUpdateFrame(Document* doc, bool visible) {
   if (!active_ && client_) SetActiveView(dynamic_cast<View*>(FindControl(client_, kPaneFirst)));
   if (client_) {
-    for (View* v : client_->findChildren<View*>()) {
+    // Views carry no meta-object of their own: find them by their C++ type.
+    std::vector<View*> views;
+    for (QWidget* w : client_->findChildren<QWidget*>()) {
+      if (auto* v = dynamic_cast<View*>(w)) views.push_back(v);
+    }
+    for (View* v : views) {
       if (!doc || v->GetDocument() == doc) v->OnInitialUpdate();
     }
   }

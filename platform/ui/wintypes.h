@@ -12,6 +12,8 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using BOOL = int;
 using COLORREF = uint32_t;  // 0x00BBGGRR
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
 
 // A window handle: a number that names a window for as long as it exists and
 // is never given to another window afterwards. Null is no window.

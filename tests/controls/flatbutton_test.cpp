@@ -394,6 +394,33 @@ TEST(FlatButtonSubclass, TakesThePlaceOfTheTemplateButton) {
   EXPECT_EQ(clicks, 1);
 }
 
+// Enter on the focused button goes to the dialog's default button, as it does
+// when no button has the focus; Space clicks the button.
+TEST(FlatButtonSubclass, IsNeverTheDefaultButtonOfADialog) {
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* item = new QPushButton("Delete", &dialog);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  layout->addWidget(item);
+  layout->addWidget(ok);
+  CFlatIconButton button;
+  ASSERT_TRUE(button.SubclassWindow(item));
+  int clicks = 0, oks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  button.setFocus();
+  QTest::keyClick(&button, Qt::Key_Return);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(oks, 1);
+  EXPECT_FALSE(button.autoDefault());
+  QTest::keyClick(&button, Qt::Key_Space);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(FlatButtonSubclass, RefusesAWidgetWithoutParent) {
   QPushButton orphan("x");
   CFlatIconButton button;

@@ -267,6 +267,33 @@ TEST(SortList, AFullKeyListGivesWayToANewKey) {
   EXPECT_EQ(list.SortKeys().back(), 30);
 }
 
+// What an owner's refill reads and restores: the last visible row and the selection.
+TEST(SortList, ReportsAndRestoresTheVisibleRowsAndTheSelection) {
+  QWidget window;
+  window.resize(300, 150);
+  auto* layout = new QVBoxLayout(&window);
+  auto* item = new QTreeWidget(&window);
+  layout->addWidget(item);
+  CMultiColumnSortListCtrl list;
+  ASSERT_TRUE(list.SubclassWindow(item));
+  list.InsertColumn(0, {"n", 60});
+  for (int i = 0; i < 40; ++i) list.InsertItem(i, std::to_string(i).c_str());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(list.GetTopIndex(), 0);
+  const int perPage = list.GetCountPerPage();
+  EXPECT_GT(perPage, 1);
+  EXPECT_LT(perPage, 40);
+  list.EnsureVisible(39);
+  EXPECT_GE(list.GetTopIndex() + perPage, 39);
+  EXPECT_GT(list.GetTopIndex(), 0);
+  EXPECT_EQ(list.GetSelectedItem(), -1);
+  list.SelectItem(7);
+  EXPECT_EQ(list.GetSelectedItem(), 7);
+  list.SelectItem(-1);
+  EXPECT_EQ(list.GetSelectedItem(), -1);
+}
+
 // ---- header clicks --------------------------------------------------------
 
 QPoint HeadingCentre(CSortArrowHeader& header, int column) {

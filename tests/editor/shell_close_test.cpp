@@ -23,6 +23,13 @@ struct CloseCase {
   bool staysOpen;
 };
 
+std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kStates[] = {"Unchanged", "Changed", "Applied"};
+  const CloseCase& c = info.param;
+  std::string answer = c.answer == IDYES ? "Yes" : (c.answer == IDNO ? "No" : "");
+  return "Mode" + std::to_string(c.mode) + kStates[c.state] + answer;
+}
+
 class ClosePrompt : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosePrompt, QuestionAndHostMessage) {
@@ -75,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{4, Applied, 0, nullptr, 1, false},
                       CloseCase{1, Changed, 0, nullptr, 0, false},
                       CloseCase{0, Changed, 0, nullptr, 0, false},
-                      CloseCase{5, Changed, 0, nullptr, 0, false}));
+                      CloseCase{5, Changed, 0, nullptr, 0, false}),
+    CaseName);
 
 class CloseFlow : public ShellTest {};
 
@@ -137,6 +145,20 @@ TEST_F(CloseFlow, DiscardingForNewOrOpenInModeFourKeepsTheEditorAndTellsTheHostN
   EXPECT_FALSE(EditorOpen());
   ASSERT_EQ(hostMessages.size(), 1u);
   EXPECT_EQ(hostMessages[0].wParam, 0u);
+}
+
+TEST_F(CloseFlow, TheHostCanOpenTheNextEditorAsSoonAsItIsTold) {
+  ASSERT_NE(Open("", 0x3F2), nullptr);
+  qxfw::SingleDocTemplate* next = nullptr;
+  qxfw::OnMessage(host.get(), WM_WIRING_EDITOR_CLOSED, [&](qxfw::WPARAM, qxfw::LPARAM) {
+    next = ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get()));
+    return 0;
+  });
+  CloseBox();
+  ASSERT_NE(next, nullptr);
+  templates.push_back(next);
+  EXPECT_TRUE(EditorOpen());
+  EXPECT_EQ(g_pDocTemplate, next);
 }
 
 TEST_F(CloseFlow, ExitClosesThroughTheClosePrompt) {

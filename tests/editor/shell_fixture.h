@@ -56,6 +56,7 @@ class ShellTest : public ::testing::Test {
  protected:
   std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
   std::vector<HostMessage> hostMessages;
+  std::vector<qxfw::SingleDocTemplate*> templates;
 
   void SetUp() override {
     qxfw::SetAppTitle("QX2FCON");
@@ -68,6 +69,9 @@ class ShellTest : public ::testing::Test {
 
   void TearDown() override {
     CloseEditorHard();
+    // The host owns the templates that ShowWIRFrm returned.
+    for (qxfw::SingleDocTemplate* t : templates) delete t;
+    g_pDocTemplate = nullptr;
     qxfw::SetMainWindow(nullptr);
     qxfw::test::ClearDialogScripts();
     CWIRDoc::s_nViewsReadyTimeout = 5000;
@@ -82,6 +86,7 @@ class ShellTest : public ::testing::Test {
   qxfw::SingleDocTemplate* Open(const std::string& path, uint32_t flags) {
     qxfw::SingleDocTemplate* t = ShowWIRFrm(path.c_str(), flags, qxfw::HandleOf(host.get()));
     Drain();
+    if (t) templates.push_back(t);
     return t;
   }
 

@@ -12,8 +12,11 @@
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/conbuilder.h"
+#include "tests/fixtures/wirbuilder.h"
 
 using namespace fixtures::legacy;
+using wirfix::TempDir;
+using wirfix::WriteBytes;
 
 namespace {
 
@@ -93,8 +96,8 @@ Con1Spec Sample() {
 
 class Con1ReaderTest : public ::testing::Test {
  protected:
-  ScratchDir dir_;
-  ProgramDirScope programDir_{dir_.path()};
+  TempDir dir_;
+  ProgramDirScope programDir_{dir_.Path()};
 
   std::string Put(const std::vector<uint8_t>& bytes, const char* name = "wiring.dat") {
     std::string path = dir_.File(name);

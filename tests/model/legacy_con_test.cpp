@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "model/programdir.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/conbuilder.h"
+#include "tests/fixtures/wirbuilder.h"
 
 using namespace fixtures::legacy;
+using wirfix::TempDir;
+using wirfix::WriteBytes;
 
 namespace {
 
@@ -79,8 +83,8 @@ ConSpec Sample() {
 
 class ConReaderTest : public ::testing::Test {
  protected:
-  ScratchDir dir_;
-  ProgramDirScope programDir_{dir_.path()};  // no correction table unless a test writes one
+  TempDir dir_;
+  ProgramDirScope programDir_{dir_.Path()};  // no correction table unless a test writes one
 
   std::string Put(const std::vector<uint8_t>& bytes, const char* name = "wiring.con") {
     std::string path = dir_.File(name);
@@ -467,7 +471,7 @@ TEST_F(ConReaderTest, AShortCorrectionTableSuppliesOnlyItsWholeValues) {
 }
 
 TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
-  ScratchDir other;
+  TempDir other;
   std::vector<float> table(24000, 1.0f);
   table[58] = 0.98f;
   ASSERT_TRUE(WriteBytes(other.File("DA-2.FKC"), FloatBytes(table)));
@@ -476,10 +480,24 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
   ASSERT_TRUE(Open(Sample(), w));
   EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
   {
-    ProgramDirScope moved(other.path());
+    ProgramDirScope moved(other.Path());
     ASSERT_TRUE(Open(Sample(), w));
     EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
+}
+
+TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string folder(exe, size_t(n));
+  folder.erase(folder.rfind('/'));
+  wir::SetProgramDir("");
+  EXPECT_EQ(wir::ProgramDir(), folder);
+  EXPECT_EQ(wir::ProgramFile("DA-2.FKC"), folder + "/DA-2.FKC");
+  wir::SetProgramDir("/some/folder/");
+  EXPECT_EQ(wir::ProgramFile("DA-2.FKC"), "/some/folder/DA-2.FKC");
+  wir::SetProgramDir("");
 }
 
 // ------------------------------------------------- entry points, damage
@@ -559,6 +577,32 @@ TEST_F(ConReaderTest, CountsBeyondTheImageAreRefused) {
     CWIRFile w;
     EXPECT_EQ(w.ReadCon(mem), 0) << at;
     EXPECT_TRUE(IsEmptyConfig(w)) << at;
+  }
+}
+
+// Any head byte (and any channel owner or kind byte) set to 0x00 or 0xFF
+// gives a refused image or a configuration within its blocks.
+TEST_F(ConReaderTest, CorruptBytesNeverReachBeyondTheImage) {
+  const std::vector<uint8_t> base = BuildCon(Sample());
+  std::vector<size_t> positions;
+  for (size_t at = 0; at < 232; ++at) positions.push_back(at);
+  for (size_t i = 0; i < 48; ++i) {
+    positions.push_back(232 + 72 + 304 + i * 48 + 44);
+    positions.push_back(232 + 72 + 304 + i * 48 + 45);
+  }
+  for (size_t at : positions) {
+    for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF)}) {
+      std::vector<uint8_t> bytes = base;
+      bytes[at] = v;
+      qxcore::MemFile mem(bytes.data(), bytes.size());
+      CWIRFile w;
+      if (w.Read(mem)) {
+        EXPECT_EQ(w.GetCount(3), 16 * w.GetCount(10)) << at;
+        EXPECT_LE(w.GetCount(10), 6) << at;
+      } else {
+        EXPECT_TRUE(IsEmptyConfig(w)) << at;
+      }
+    }
   }
 }
 

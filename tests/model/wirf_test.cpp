@@ -580,3 +580,25 @@ TEST(Wirf, ReadStartsFromAnEmptyObject) {
   uint32_t n;
   EXPECT_EQ(b.File().GetExData(n), nullptr);
 }
+
+TEST(Wirf, FieldsAtOddOffsetsAreTheirFourLittleEndianBytes) {
+  WirBuilder b;
+  uint32_t bus = b.Bus("bus");
+  uint32_t pt = b.PT(bus, "pt");
+  b.U2(pt).dwOwner = 0x11223344;                  // +53 of the sensor record
+  b.AChnl(0, pt, wir::Q_UA);                      // keeps the ownerless sensor
+  CHNL_STRUCT& c1 = b.AChnl(1, pt, wir::Q_UB);
+  c1.dwU2ID = 0xA1B2C3D4;  // +49 of the channel record
+  c1.byU1Type = wir::UNIT_BUS;
+  b.U1(bus).dRatedU = -2.0;                       // +6 of the unit record
+  const std::vector<uint8_t> img = b.Image();
+  const size_t unit = 352, sensor = unit + 384, chnl1 = sensor + 256 + 128;
+  const std::vector<uint8_t> owner(img.begin() + sensor + 53, img.begin() + sensor + 57);
+  const std::vector<uint8_t> id(img.begin() + chnl1 + 49, img.begin() + chnl1 + 53);
+  EXPECT_EQ(owner, (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}));
+  EXPECT_EQ(id, (std::vector<uint8_t>{0xD4, 0xC3, 0xB2, 0xA1}));
+  EXPECT_EQ(Peek<double>(img, unit + 6), -2.0);
+  EXPECT_EQ(img[sensor + 52], 0) << "the name's last byte is untouched";
+  EXPECT_EQ(img[sensor + 57], 0) << "the side byte is untouched";
+  EXPECT_EQ(img[chnl1 + 53], wir::UNIT_BUS) << "the unit type byte behind the ID";
+}
