@@ -67,34 +67,38 @@ void CWIRFile::FdzTrmId_Init(uint32_t id, DU3R_FDZ_TRM_Id* blk) {
   std::memcpy(blk, &work, sizeof work);
 }
 
+namespace {
+
+// A reduced layout cut out of a computed longitudinal block: the ID, the
+// branches listed in `from` whole, both flag words and the threshold; left
+// cleared when the full block was not computed.
+template <typename Reduced, size_t N>
+void CutReduced(const DU3R_FDZ_TRM_Id& full, const int (&from)[N], Reduced* blk) {
+  FdzClear(blk);
+  if ((full.flags1 & 0xFF) == 0) return;
+  blk->id = full.id;
+  for (size_t i = 0; i < N; ++i) blk->branch[i] = full.branch[from[i]];
+  blk->flags1 = full.flags1;
+  blk->flags2 = full.flags2;
+  blk->threshold = full.threshold;
+}
+
+}  // namespace
+
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRMA_Id* blk) {
   if (!blk) return;
   DU3R_FDZ_TRM_Id full;
   FdzTrmId_Init(id, &full);
-  FdzClear(blk);
-  if ((full.flags1 & 0xFF) == 0) return;
-  blk->id = full.id;
-  blk->branch[0] = full.branch[0];  // HV 1
-  blk->branch[1] = full.branch[2];  // MV 1
-  blk->branch[2] = full.branch[4];  // LV 1
-  blk->branch[3] = full.branch[5];  // LV 2
-  blk->flags1 = full.flags1;
-  blk->flags2 = full.flags2;
-  blk->threshold = full.threshold;
+  static const int kFrom[4] = {0, 2, 4, 5};  // HV 1, MV 1, LV 1, LV 2
+  CutReduced(full, kFrom, blk);
 }
 
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRME_Id* blk) {
   if (!blk) return;
   DU3R_FDZ_TRM_Id full;
   FdzTrmId_Init(id, &full);
-  FdzClear(blk);
-  if ((full.flags1 & 0xFF) == 0) return;
-  blk->id = full.id;
-  blk->branch[0] = full.branch[0];  // HV 1
-  blk->branch[1] = full.branch[4];  // LV 1
-  blk->flags1 = full.flags1;
-  blk->flags2 = full.flags2;
-  blk->threshold = full.threshold;
+  static const int kFrom[2] = {0, 4};  // HV 1, LV 1
+  CutReduced(full, kFrom, blk);
 }
 
 void CWIRFile::FdzTrmIdcw_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {

@@ -158,6 +158,28 @@ int CWIRFile::Read(const char* path) {
   return r;
 }
 
+namespace {
+
+// Reads the format that the first 16 bytes announce from `file`, positioned
+// at the start again, and finishes a successful read: the zero-drift
+// threshold gets its default when it is below the minimum, then Update.
+int ReadFormat(CWIRFile& obj, qxcore::File& file, const char (&lead)[16]) {
+  int r = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: r = obj.ReadWirf(file); break;
+    case Format::Con: r = obj.ReadCon(file); break;
+    case Format::Con1: r = obj.ReadCon1(file); break;
+  }
+  if (r) {
+    ZA2VOZI_HEAD* h = obj.GetHead();
+    if (!(h->fZeroDrift >= 0.0001f)) h->fZeroDrift = 10.0f;
+    obj.Update();
+  }
+  return r;
+}
+
+}  // namespace
+
 int CWIRFile::Read(int fd) {
   if (!ValidFd(fd)) return 0;
   qxcore::DiskFile f;
@@ -165,17 +187,7 @@ int CWIRFile::Read(int fd) {
   char lead[16] = {};
   if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
   if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(fd); break;
-    case Format::Con: r = ReadCon(fd); break;
-    case Format::Con1: r = ReadCon1(fd); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, f, lead);
 }
 
 int CWIRFile::Read(qxcore::File& file) {
@@ -186,17 +198,7 @@ int CWIRFile::Read(qxcore::File& file) {
     file.Close();
     return 0;
   }
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(file); break;
-    case Format::Con: r = ReadCon(file); break;
-    case Format::Con1: r = ReadCon1(file); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, file, lead);
 }
 
 int CWIRFile::ReadWirf(int fd) {
