@@ -64,7 +64,12 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
 
 bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
-// The head of an old version knew one board count, wDSP.
+// A head of an old version that knew one board count, wDSP: both board
+// bytes are zero there. A current head may have digital boards without
+// analog ones, and Save writes it so.
+bool OldHead(const ZA2VOZI_HEAD& h) { return h.nADSP < 1 && h.nDDSP == 0; }
+
+// The boards of a head from wDSP, as the old version sized them.
 void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
   const uint8_t n = static_cast<uint8_t>(h.wDSP & 0xFF);
   h.nADSP = n;
@@ -122,7 +127,7 @@ int CWIRFile::CheckWirf(const char* path) {
     f.Close();
   }
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
-  if (h.nADSP < 1) TakeBoardsFromWDSP(h);
+  if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
   const uint64_t unit2 = uint64_t(wir::kHeadSize) + uint64_t(h.wUnit1s) * wir::kUnit1Size;
   const uint64_t achnl = uint64_t(h.dwUnit2Offset) + uint64_t(h.wUnit2s) * wir::kUnit2Size;
@@ -229,7 +234,7 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   ZA2VOZI_HEAD h;
   if (!ReadAll(file, &h, sizeof h)) return 0;
   std::memcpy(&m_Head, &h, sizeof h);
-  if (m_Head.nADSP < 1) {
+  if (OldHead(m_Head)) {
     wir::SetName(m_Head.szVersion, "2.00");
     m_Head.nADSP = m_Head.nDDSP = static_cast<uint8_t>(m_Head.wDSP & 0xFF);
   }
