@@ -235,8 +235,10 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   if (!ReadAll(file, &h, sizeof h)) return 0;
   std::memcpy(&m_Head, &h, sizeof h);
   if (OldHead(m_Head)) {
+    // Sized by wDSP alone, as CheckWirf measured it: the channel counts go
+    // with the boards.
     wir::SetName(m_Head.szVersion, "2.00");
-    m_Head.nADSP = m_Head.nDDSP = static_cast<uint8_t>(m_Head.wDSP & 0xFF);
+    TakeBoardsFromWDSP(m_Head);
   }
   const uint8_t a = m_Head.nADSP, d = m_Head.nDDSP;
   m_Head.wDSP = 0;
