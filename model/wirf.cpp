@@ -67,10 +67,9 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
 
 bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
-// A head of an old version that knew one board count, wDSP: both board
-// bytes are zero there. A current head may have digital boards without
-// analog ones, and Save writes it so.
-bool OldHead(const ZA2VOZI_HEAD& h) { return h.nADSP < 1 && h.nDDSP == 0; }
+// A head of an old version that knew one board count, wDSP (Save never
+// writes a current head without analog boards).
+bool OldHead(const ZA2VOZI_HEAD& h) { return h.nADSP < 1; }
 
 // The boards of a head from wDSP, as the old version sized them.
 void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
