@@ -370,6 +370,7 @@ TEST_F(SysForm, ShowingTheFieldsNeverClampsAnOpenedFile) {
   wirfix::WirBuilder b(wir::RT_RU101, 3, 3);
   Open(WriteFile(b, "sysform_clamp.wirf"), kEdit);
   EXPECT_EQ(Combo(6002)->currentIndex(), -1) << "three boards are not offered by this model";
+  EXPECT_EQ(Combo(6002)->placeholderText(), W(u"48 个"));
   AltHash();
   Choose(6002, 1);
   EXPECT_TRUE(Doc()->IsModified());
