@@ -142,7 +142,7 @@ void CEquipParamDlg::SetupSensorGrid(int rows, int cols, std::initializer_list<i
   for (int c = 0; c < cols && c < 4; ++c) {
     GRID_CELL* cell = m_pGrid->GetCell(0, c);
     cell->strText = headers[c];
-    cell->nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    cell->nFormat = gridctl::DT_CENTER | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
   }
   for (uint32_t k = 0; k < m_nPosCount; ++k) {
     const int row = RowOf(k);
@@ -150,14 +150,14 @@ void CEquipParamDlg::SetupSensorGrid(int rows, int cols, std::initializer_list<i
     const SENSORPOS_STRUCT& pos = m_pPos[k];
     const bool vt = pos.nKind == wir::SENSOR_PT;
     GRID_CELL* head = m_pGrid->GetCell(row, 0);
-    head->nFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    head->nFormat = gridctl::DT_LEFT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
     head->nImage = MARK_GREY_TICK;
     head->strText = std::string(pos.szLabel, wir::NameLen(pos.szLabel, sizeof pos.szLabel)) + (vt ? "（kV）" : "（A）");
     const UNIT2_STRUCT& s = m_Sensors[k];
     const double values[2] = {s.Pt.dPrimary, s.Pt.dSecondary};
     for (int c = 1; c <= 2; ++c) {
       GRID_CELL* cell = m_pGrid->GetCell(row, c);
-      cell->nFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+      cell->nFormat = gridctl::DT_RIGHT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
       cell->nType = g_CellKindCombo;
       cell->pOptions = c == 1 ? (vt ? &m_VtPrimary : &m_CtPrimary) : (vt ? &m_VtSecondary : &m_CtSecondary);
       cell->strText = cell->strOriginal = FormatNumber(values[c - 1]);

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr unsigned kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-constexpr unsigned kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-constexpr unsigned kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+constexpr unsigned kLeft = gridctl::DT_LEFT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
+constexpr unsigned kRight = gridctl::DT_RIGHT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
+constexpr unsigned kCentre = gridctl::DT_CENTER | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
 constexpr qxfw::COLORREF kGreyCell = qxfw::RGB(225, 225, 225);
 
 // Winding-grid row of each side record and back: rows 1 high, 2 medium, 3 low.

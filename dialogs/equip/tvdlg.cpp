@@ -14,7 +14,7 @@ bool CTVParamDlg::OnInitDialog() {
   m_pGrid->ExpandColumnsToFit();
   if (!m_Sensors.empty()) {
     GRID_CELL* place = m_pGrid->GetCell(RowOf(0), 3);
-    place->nFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+    place->nFormat = gridctl::DT_LEFT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
     place->nType = g_CellKindList;
     place->pOptions = &m_Places;
     // A stored side outside the list is shown as it is, with no entry chosen.
