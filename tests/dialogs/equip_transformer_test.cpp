@@ -17,12 +17,19 @@ std::vector<int> ShownRows(const CEquipParamDlg& dlg) {
 
 std::string WCell(const CTrnParamDlg& dlg, int row, int col) { return dlg.GetWindingGrid()->GetItemText(row, col); }
 
-// A choice in a list cell of the winding grid, as the in-place list ends it.
+// A choice in a list cell of the winding grid, ended as the in-place list
+// ends it (Return): the grid takes the text and tells the dialog.
 void ChooseInCell(CTrnParamDlg& dlg, int row, int col, int index) {
-  GRID_CELL* cell = dlg.GetWindingGrid()->GetCell(row, col);
-  cell->nCurSel = index;
-  cell->strText = (*cell->pOptions)[static_cast<size_t>(index)];
-  dlg.OnEndEditWindingGrid(row, col);
+  CGridCtrl* grid = dlg.GetWindingGrid();
+  GRID_DISPINFO info;
+  info.hdr = {grid, IDC_TRN_WGRID, GN_ENDEDIT};
+  info.item.row = row;
+  info.item.col = col;
+  info.item.mask = GVIF_TEXT | GVIF_PARAM;
+  info.item.strText = (*grid->GetCell(row, col)->pOptions)[static_cast<size_t>(index)];
+  info.item.nCurSel = index;
+  info.item.lParam = GK_RETURN;
+  grid->OnEndInPlaceEdit(info);
 }
 
 void ChooseWinding(CTrnParamDlg& dlg, int type) {
