@@ -27,14 +27,14 @@ TEST(BusDialog, RatedVoltageFollowsTheTransformerAndThePlaceIsStoredAsSide) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.dRatedU, 110.0);
-  EXPECT_EQ(unit.dwSysID, 12u);
+  EXPECT_EQ(wirfix::Val(unit.dRatedU), 110.0);
+  EXPECT_EQ(wirfix::Val(unit.dwSysID), 12u);
   EXPECT_EQ(Name(unit.szName), "7#母线");
   const UNIT2_STRUCT& pt = dlg.GetSensors()[0];
-  EXPECT_EQ(pt.bySide, 1);
-  EXPECT_EQ(pt.byRole, 101);
+  EXPECT_EQ(wirfix::Val(pt.bySide), 1);
+  EXPECT_EQ(wirfix::Val(pt.byRole), 101);
   EXPECT_EQ(Name(pt.szName), "7#母线电压");
-  EXPECT_DOUBLE_EQ(pt.Pt.dRatio, 1100.0);
+  EXPECT_DOUBLE_EQ(wirfix::Val(pt.Pt.dRatio), 1100.0);
 }
 
 TEST(BusDialog, SystemIdTakesDigitsOnlyAndTheUnitIdIsReadOnly) {
@@ -69,10 +69,10 @@ TEST(ExciterDialog, NewExciterOpensWithItsDefaultsAndStoresThem) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.dRatedU, 10.0);
-  EXPECT_EQ(unit.Exc.dRatedFreq, 100.0);
-  EXPECT_EQ(unit.Exc.dwGenID, gen);
-  EXPECT_EQ(unit.bySubType, 0);
+  EXPECT_EQ(wirfix::Val(unit.dRatedU), 10.0);
+  EXPECT_EQ(wirfix::Val(unit.Exc.dRatedFreq), 100.0);
+  EXPECT_EQ(wirfix::Val(unit.Exc.dwGenID), gen);
+  EXPECT_EQ(wirfix::Val(unit.bySubType), 0);
 }
 
 TEST(ExciterDialog, FieldChecksPutTheFocusOnTheField) {
@@ -117,5 +117,5 @@ TEST(ExciterDialog, VanishedGeneratorLeavesNoneSelectedAndStoresZero) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Exc.dwGenID, 0u);
+  EXPECT_EQ(wirfix::Val(unit.Exc.dwGenID), 0u);
 }

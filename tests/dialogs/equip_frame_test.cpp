@@ -16,8 +16,8 @@ TEST(EquipFrame, UnitWithoutSensorsShowsDefaultRatingsPerKind) {
   UNIT1_STRUCT line = NewUnit(b.File(), wir::UNIT_LINE);
   CLineParamDlg dlg(&b.File(), &line);
   RunDlg(dlg, [&] {
-    EXPECT_EQ(Text(dlg, IDC_EQ_NAME), std::to_string(line.dwID) + "#线路");
-    EXPECT_EQ(Text(dlg, IDC_EQ_ID), std::to_string(line.dwID));
+    EXPECT_EQ(Text(dlg, IDC_EQ_NAME), wirfix::Val(std::to_string(line.dwID) + "#线路"));
+    EXPECT_EQ(Text(dlg, IDC_EQ_ID), wirfix::Val(std::to_string(line.dwID)));
     for (int row = 1; row <= 2; ++row) {
       EXPECT_EQ(Cell(dlg, row, 1), "2500");
       EXPECT_EQ(Cell(dlg, row, 2), "1");
@@ -28,11 +28,11 @@ TEST(EquipFrame, UnitWithoutSensorsShowsDefaultRatingsPerKind) {
   });
   ASSERT_EQ(dlg.GetSensors().size(), 2u);
   const UNIT2_STRUCT& s = dlg.GetSensors()[1];
-  EXPECT_EQ(s.dwID, 0u);
-  EXPECT_EQ(s.byKind, wir::SENSOR_CT);
-  EXPECT_EQ(s.byRole, 113);
-  EXPECT_EQ(s.dwOwner, line.dwID);
-  EXPECT_EQ(s.Pt.dRatio, 0.0);  // until OK
+  EXPECT_EQ(wirfix::Val(s.dwID), 0u);
+  EXPECT_EQ(wirfix::Val(s.byKind), wir::SENSOR_CT);
+  EXPECT_EQ(wirfix::Val(s.byRole), 113);
+  EXPECT_EQ(wirfix::Val(s.dwOwner), wirfix::Val(line.dwID));
+  EXPECT_EQ(wirfix::Val(s.Pt.dRatio), 0.0);  // until OK
 }
 
 TEST(EquipFrame, FirstOfTwoMatchingSensorsIsEditedTheOtherLeftAlone) {
@@ -49,9 +49,9 @@ TEST(EquipFrame, FirstOfTwoMatchingSensorsIsEditedTheOtherLeftAlone) {
   });
   ASSERT_EQ(result, qxfw::IDOK);
   ASSERT_EQ(dlg.GetSensors().size(), 1u);
-  EXPECT_EQ(dlg.GetSensors()[0].dwID, first);
-  EXPECT_EQ(dlg.GetSensors()[0].Pt.dPrimary, 220.0);
-  EXPECT_DOUBLE_EQ(dlg.GetSensors()[0].Pt.dRatio, 2200.0);
+  EXPECT_EQ(wirfix::Val(dlg.GetSensors()[0].dwID), first);
+  EXPECT_EQ(wirfix::Val(dlg.GetSensors()[0].Pt.dPrimary), 220.0);
+  EXPECT_DOUBLE_EQ(wirfix::Val(dlg.GetSensors()[0].Pt.dRatio), 2200.0);
   EXPECT_EQ(Name(dlg.GetSensors()[0].szName), "第一");  // name kept: the unit's name did not change
 }
 
@@ -180,9 +180,9 @@ TEST(EquipFrame, HiddenRowMarksItsStoredSensorForRemoval) {
   ASSERT_EQ(result, qxfw::IDOK);
   const UNIT2_STRUCT* s = SensorOfRole(dlg.GetSensors(), 211);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->dwID, neutral);
+  EXPECT_EQ(wirfix::Val(s->dwID), neutral);
   EXPECT_EQ(s->szName[0], 0);
-  EXPECT_EQ(unit.bySubType, 1);
+  EXPECT_EQ(wirfix::Val(unit.bySubType), 1);
 }
 
 namespace {

@@ -54,11 +54,11 @@ TEST(GeneratorDialog, GroupCountHidesRowsAndEmptiesTheBranchLists) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Gen.byNeutralGroups, 1);
-  EXPECT_EQ(unit.Gen.wBranches[0], 3);
-  EXPECT_EQ(unit.Gen.wBranches[1], 0);
-  EXPECT_EQ(unit.Gen.wBranches[2], 0);
-  EXPECT_EQ(unit.Gen.dwMainTrID, tr);
+  EXPECT_EQ(wirfix::Val(unit.Gen.byNeutralGroups), 1);
+  EXPECT_EQ(wirfix::Val(unit.Gen.wBranches[0]), 3);
+  EXPECT_EQ(wirfix::Val(unit.Gen.wBranches[1]), 0);
+  EXPECT_EQ(wirfix::Val(unit.Gen.wBranches[2]), 0);
+  EXPECT_EQ(wirfix::Val(unit.Gen.dwMainTrID), tr);
   EXPECT_EQ(SensorOfRole(dlg.GetSensors(), 183)->szName[0], 0);
 }
 
@@ -135,9 +135,9 @@ TEST(GeneratorDialog, StoredSumCurrentFlagDecidesItsRow) {
       qxfw::test::Press(dlg, qxfw::IDOK);
     });
     ASSERT_EQ(result, qxfw::IDOK);
-    EXPECT_EQ(unit.Gen.byNeutralSumCT, flag ? 1 : 0);
+    EXPECT_EQ(wirfix::Val(unit.Gen.byNeutralSumCT), flag ? 1 : 0);
     const UNIT2_STRUCT* s = SensorOfRole(dlg.GetSensors(), 185);
-    EXPECT_EQ(s->dwID, sum);
+    EXPECT_EQ(wirfix::Val(s->dwID), sum);
     EXPECT_EQ(s->szName[0] != 0, flag != 0);
   }
 }

@@ -37,11 +37,11 @@ TEST(LineDialog, PartnerChoiceIsMirroredAndStaleClaimsCleared) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Line.dwParallelID, bl);
-  EXPECT_EQ(b.File().GetUnit1(bl)->Line.dwParallelID, a);
-  EXPECT_EQ(b.File().GetUnit1(c)->Line.dwParallelID, 0u);
-  EXPECT_EQ(b.File().GetUnit1(d)->Line.dwParallelID, 0u);
-  EXPECT_EQ(unit.Line.dR1, 0.25);
+  EXPECT_EQ(wirfix::Val(unit.Line.dwParallelID), bl);
+  EXPECT_EQ(wirfix::Val(b.File().GetUnit1(bl)->Line.dwParallelID), a);
+  EXPECT_EQ(wirfix::Val(b.File().GetUnit1(c)->Line.dwParallelID), 0u);
+  EXPECT_EQ(wirfix::Val(b.File().GetUnit1(d)->Line.dwParallelID), 0u);
+  EXPECT_EQ(wirfix::Val(unit.Line.dR1), 0.25);
 }
 
 TEST(LineDialog, NoPartnerClearsEveryLineThatNamedThisOne) {
@@ -61,9 +61,9 @@ TEST(LineDialog, NoPartnerClearsEveryLineThatNamedThisOne) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Line.dwParallelID, 0u);
-  EXPECT_EQ(b.File().GetUnit1(bl)->Line.dwParallelID, 0u);
-  EXPECT_EQ(b.File().GetUnit1(c)->Line.dwParallelID, 0u);
+  EXPECT_EQ(wirfix::Val(unit.Line.dwParallelID), 0u);
+  EXPECT_EQ(wirfix::Val(b.File().GetUnit1(bl)->Line.dwParallelID), 0u);
+  EXPECT_EQ(wirfix::Val(b.File().GetUnit1(c)->Line.dwParallelID), 0u);
 }
 
 TEST(LineDialog, BypassAndCouplerSkipImpedanceChecksAndStoreNoLengthOrReactor) {
@@ -86,10 +86,10 @@ TEST(LineDialog, BypassAndCouplerSkipImpedanceChecksAndStoreNoLengthOrReactor) {
     });
     ASSERT_EQ(result, qxfw::IDOK);
     EXPECT_TRUE(script.Prompts().empty());
-    EXPECT_EQ(unit.bySubType, kind);
-    EXPECT_EQ(unit.Line.dLength, 0.0);
-    EXPECT_EQ(unit.Line.byReactor, 0);
-    EXPECT_EQ(unit.Line.fReactorX, 0.0f);
+    EXPECT_EQ(wirfix::Val(unit.bySubType), kind);
+    EXPECT_EQ(wirfix::Val(unit.Line.dLength), 0.0);
+    EXPECT_EQ(wirfix::Val(unit.Line.byReactor), 0);
+    EXPECT_EQ(wirfix::Val(unit.Line.fReactorX), 0.0f);
   }
 }
 
@@ -156,11 +156,11 @@ TEST(LineDialog, CurrentTransformersAreTiedToTheChosenBusVoltageTransformer) {
       qxfw::test::Press(dlg, qxfw::IDOK);
     });
     ASSERT_EQ(result, qxfw::IDOK);
-    EXPECT_EQ(unit.Line.dwBusID, c.bus);
-    EXPECT_EQ(dlg.GetSensors()[0].Pt.dwPTID, c.expected);
-    EXPECT_EQ(dlg.GetSensors()[1].Pt.dwPTID, c.expected);
+    EXPECT_EQ(wirfix::Val(unit.Line.dwBusID), c.bus);
+    EXPECT_EQ(wirfix::Val(dlg.GetSensors()[0].Pt.dwPTID), c.expected);
+    EXPECT_EQ(wirfix::Val(dlg.GetSensors()[1].Pt.dwPTID), c.expected);
     if (c.bus) {
-      EXPECT_EQ(unit.dRatedU, c.ratedU);
+      EXPECT_EQ(wirfix::Val(unit.dRatedU), c.ratedU);
     }
   }
 }

@@ -92,15 +92,15 @@ TEST(TransformerDialog, TwoWindingStoresZeroMediumAndDropsMediumSensors) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Trn.byWinding, wir::WIND_TWO);
+  EXPECT_EQ(wirfix::Val(unit.Trn.byWinding), wir::WIND_TWO);
   const TRN_SIDE zero{};
-  EXPECT_EQ(std::memcmp(&unit.Trn.Side[wir::TRN_SIDE_MV], &zero, sizeof zero), 0);
+  EXPECT_EQ(wirfix::Val(std::memcmp(&unit.Trn.Side[wir::TRN_SIDE_MV], &zero, sizeof zero)), 0);
   const UNIT2_STRUCT* s = SensorOfRole(dlg.GetSensors(), 160);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->dwID, mv);
+  EXPECT_EQ(wirfix::Val(s->dwID), mv);
   EXPECT_EQ(s->szName[0], 0);
-  EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches, 1);
-  EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].byGroup, 101);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches), 1);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].byGroup), 101);
 }
 
 TEST(TransformerDialog, HighSideConnectionSwitchesTheOtherSidesLists) {
@@ -121,9 +121,9 @@ TEST(TransformerDialog, HighSideConnectionSwitchesTheOtherSidesLists) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   ASSERT_EQ(result, qxfw::IDOK);
-  EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].byGroup, 102);
-  EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_MV].byGroup, 130);
-  EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_LV].byGroup, 135);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].byGroup), 102);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].byGroup), 130);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_LV].byGroup), 135);
 }
 
 TEST(TransformerDialog, StoredHighSideDSelectsListCForTheOtherSides) {
@@ -147,7 +147,7 @@ TEST(TransformerDialog, StationAndExcitationTransformerDefaultsAndWrites) {
     UNIT1_STRUCT unit = NewUnit(b.File(), wir::UNIT_TRANSFORMER, wir::TRN_STATION);
     CAuxTrnParamDlg dlg(&b.File(), &unit);
     const int result = RunDlg(dlg, [&] {
-      EXPECT_EQ(Text(dlg, IDC_EQ_NAME), std::to_string(unit.dwID) + "#厂用变");
+      EXPECT_EQ(Text(dlg, IDC_EQ_NAME), wirfix::Val(std::to_string(unit.dwID) + "#厂用变"));
       EXPECT_EQ(WCell(dlg, 1, 1), "110");
       EXPECT_EQ(WCell(dlg, 1, 2), "1个分支");
       EXPECT_EQ(dlg.itemAs<QComboBox>(IDC_TRN_WINDING)->count(), 2);
@@ -157,10 +157,10 @@ TEST(TransformerDialog, StationAndExcitationTransformerDefaultsAndWrites) {
       qxfw::test::Press(dlg, qxfw::IDOK);
     });
     ASSERT_EQ(result, qxfw::IDOK);
-    EXPECT_EQ(unit.bySubType, wir::TRN_STATION);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_LV].byBranches, 2);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches, 1);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_LV].dRatedU, 35.0);
+    EXPECT_EQ(wirfix::Val(unit.bySubType), wir::TRN_STATION);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_LV].byBranches), 2);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches), 1);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_LV].dRatedU), 35.0);
   }
   {
     wirfix::WirBuilder b;
@@ -175,12 +175,12 @@ TEST(TransformerDialog, StationAndExcitationTransformerDefaultsAndWrites) {
       qxfw::test::Press(dlg, qxfw::IDOK);
     });
     ASSERT_EQ(result, qxfw::IDOK);
-    EXPECT_EQ(unit.Trn.byWinding, wir::WIND_TWO);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches, 1);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_LV].byBranches, 1);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_HV].dRatedU, 35.0);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_LV].dRatedU, 10.0);
-    EXPECT_EQ(unit.Trn.Side[wir::TRN_SIDE_MV].dRatedU, 0.0);
+    EXPECT_EQ(wirfix::Val(unit.Trn.byWinding), wir::WIND_TWO);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].byBranches), 1);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_LV].byBranches), 1);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].dRatedU), 35.0);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_LV].dRatedU), 10.0);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].dRatedU), 0.0);
   }
 }
 

@@ -132,10 +132,10 @@ TEST_F(U1ViewTest, AddedLineKeepsThePresetsAndTheIdItsDialogShowed) {
   EXPECT_EQ(shownName, std::to_string(expected) + "#线路");
   const UNIT1_STRUCT* line = File().GetUnit1(expected);
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->byType, wir::UNIT_LINE);
-  EXPECT_EQ(line->dRatedU, 220.0);
-  EXPECT_EQ(line->dRatedI, 2500.0);
-  EXPECT_EQ(line->Line.dLength, 100.0);
+  EXPECT_EQ(wirfix::Val(line->byType), wir::UNIT_LINE);
+  EXPECT_EQ(wirfix::Val(line->dRatedU), 220.0);
+  EXPECT_EQ(wirfix::Val(line->dRatedI), 2500.0);
+  EXPECT_EQ(wirfix::Val(line->Line.dLength), 100.0);
   std::vector<uint32_t> sensors;
   File().GetU2sOnU1(expected, sensors);
   ASSERT_EQ(sensors.size(), 2u);
@@ -169,7 +169,7 @@ TEST_F(U1ViewTest, ModifyDropsEmptiedSensorsAndRefreshesTheChannelLists) {
   qxfw::test::MessageSpy spy;
   DoubleClickRow(0);
   EXPECT_EQ(File().GetUnit2(neutral), nullptr);
-  EXPECT_EQ(File().GetUnit1(exc)->bySubType, 1);
+  EXPECT_EQ(wirfix::Val(File().GetUnit1(exc)->bySubType), 1);
   EXPECT_EQ(ListText(0, 4), FromGbk(CodeText(g_CodeTexts.exciterSubclass, 1)));
   std::vector<uint32_t> left;
   File().GetU2sOnU1(exc, left);
