@@ -51,6 +51,7 @@ CWIRView::CWIRView() {
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
   list->setAllColumnsShowFocus(true);
+  list->setTextElideMode(Qt::ElideNone);  // narrow cells clip their text, as the list control did
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->header()->setSectionsMovable(true);                  // header drag and drop
   list->header()->setStretchLastSection(false);
