@@ -1,7 +1,5 @@
 #include "editor/interchange/ctrlblockini.h"
 
-#include <strings.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +18,17 @@ constexpr int kLineSize = 1024;
 constexpr int kMaxFields = 80;
 constexpr double kSqrt2 = 1.4142135623730951;
 
+// Equal up to the case of ASCII letters (locale-free; other bytes compare exactly).
+bool SameText(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
 struct CodeEntry {
   const char* text;
   int code;
@@ -28,7 +37,7 @@ struct CodeEntry {
 template <size_t N>
 int LookUp(const CodeEntry (&table)[N], const char* text, int fallback) {
   for (const CodeEntry& e : table)
-    if (strcasecmp(e.text, text) == 0) return e.code;
+    if (SameText(e.text, text)) return e.code;
   return fallback;
 }
 
@@ -108,13 +117,13 @@ struct ImportState {
 
 void OpenSection(ImportState& st, const char* name, int mode) {
   Block block = Block::None;
-  if (strcasecmp(name, "SVCB") == 0 && (mode & CTRLBLOCK_IMPORT_SV)) {
+  if (SameText(name, "SVCB") && (mode & CTRLBLOCK_IMPORT_SV)) {
     block = Block::SV;
-  } else if (strcasecmp(name, "GOCB") == 0 && (mode & CTRLBLOCK_IMPORT_GOOSE)) {
+  } else if (SameText(name, "GOCB") && (mode & CTRLBLOCK_IMPORT_GOOSE)) {
     block = Block::Goose;
-  } else if (strcasecmp(name, "Public") == 0) {
+  } else if (SameText(name, "Public")) {
     st.defaultRecord = false;
-  } else if (strcasecmp(name, "GLOBAL") == 0) {
+  } else if (SameText(name, "GLOBAL")) {
     st.defaultRecord = true;
   }
   st.block = block;
@@ -190,14 +199,14 @@ void ImportGooseObject(ImportState& st, CWIRFile& wir, char** f, int n) {
 void ApplyKey(ImportState& st, CWIRFile& wir, const char* key, char* value, int analogCount,
               int digitalCount) {
   if (st.block == Block::None) return;
-  if (strcasecmp(key, "preFix") == 0) {
+  if (SameText(key, "preFix")) {
     wir::SetName(st.prefix, sizeof st.prefix, value);
-  } else if (strcasecmp(key, "appId") == 0) {
+  } else if (SameText(key, "appId")) {
     long long id;
     if (ParseInt(value, &id)) st.appId = static_cast<uint16_t>(static_cast<unsigned long long>(id) & 0xFFFF);
-  } else if (strcasecmp(key, "options") == 0) {
+  } else if (SameText(key, "options")) {
     st.record = strstr(value, "Record") != nullptr;
-  } else if (strcasecmp(key, "DO") == 0) {
+  } else if (SameText(key, "DO")) {
     if (!st.record) return;
     const bool sv = st.block == Block::SV;
     if (sv ? st.analogCursor >= analogCount : st.digitalCursor >= digitalCount) return;

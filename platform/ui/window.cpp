@@ -11,6 +11,8 @@
 namespace qxfw {
 namespace {
 
+const char kDestroyed[] = "qxDestroyed";
+
 struct Entry {
   QPointer<QWidget> widget;
   std::map<UINT, MessageHandler> handlers;
@@ -110,7 +112,7 @@ QEvent::Type MessageEvent::EventType() {
 }
 
 HWND HandleOf(QWidget* widget) {
-  if (!widget) return nullptr;
+  if (!widget || widget->property(kDestroyed).toBool()) return nullptr;
   EnsurePump();
   Registry& r = Reg();
   auto found = r.byWidget.find(widget);
@@ -133,10 +135,12 @@ bool IsWindow(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
 void DestroyWindow(HWND hwnd) {
   QWidget* w = FromHandle(hwnd);
   if (!w) return;
+  w->setProperty(kDestroyed, true);  // no new handle for a window on its way out
   // Children lose their handles with their window.
   for (QWidget* child : w->findChildren<QWidget*>()) {
     auto it = Reg().byWidget.find(child);
     if (it != Reg().byWidget.end()) Forget(it->second);
+    child->setProperty(kDestroyed, true);
   }
   Forget(reinterpret_cast<uintptr_t>(hwnd));
   w->hide();

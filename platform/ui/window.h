@@ -32,7 +32,7 @@ class MessageEvent : public QEvent {
 
 using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
 
-HWND HandleOf(QWidget* widget);          // creates the handle on first use; null for null
+HWND HandleOf(QWidget* widget);          // creates the handle on first use; null for null and after DestroyWindow
 QWidget* FromHandle(HWND hwnd);          // null when the window is gone
 bool IsWindow(HWND hwnd);
 void DestroyWindow(HWND hwnd);           // ends the handle at once; the widget is deleted later

@@ -162,13 +162,12 @@ TEST(ControlsInTemplateDialog, TakeTheTemplatePlacesAndReportByControlId) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(driven);
-  EXPECT_EQ(dlg.events, (std::vector<std::string>{"delete 14"}));
+  EXPECT_EQ(dlg.events, (std::vector<std::string>{"click", "delete 14"}));
 }
 
-// Disabled while the window layer installs its mouse and focus filter on a
-// template's first plain child object (its layout) instead of a filter of its
-// own: item views then report no Click and no controls KillFocus.
-TEST(ControlsInTemplateDialog, DISABLED_ARowClickReachesTheHandlerTable) {
+// A row click on the list that took the template's place reaches the
+// dialog's handler table.
+TEST(ControlsInTemplateDialog, ARowClickReachesTheHandlerTable) {
   SensorListDlg dlg;
   test::OnNextDialog(640, [&](Dialog& d) {
     QTest::mouseClick(dlg.m_list.viewport(), Qt::LeftButton, {}, RowCentre(dlg.m_list, 1));

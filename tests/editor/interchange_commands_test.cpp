@@ -89,7 +89,9 @@ TEST(CtrlBlockImportCommand, CancelAndOpenFailure) {
     const prompt::Record& box = script.Prompts()[1];
     EXPECT_EQ(box.text, "打开文件失败！");
     EXPECT_EQ(box.style, MB_ICONINFORMATION);
-    if (!document) EXPECT_EQ(box.caption, "");  // the view's own box
+    if (!document) {
+      EXPECT_EQ(box.caption, "");  // the view's own box
+    }
   }
   EXPECT_EQ(c.wir.GetUsedACCount(), 16);
   EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "ana");

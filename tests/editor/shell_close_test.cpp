@@ -147,6 +147,20 @@ TEST_F(CloseFlow, DiscardingForNewOrOpenInModeFourKeepsTheEditorAndTellsTheHostN
   EXPECT_EQ(hostMessages[0].wParam, 0u);
 }
 
+TEST_F(CloseFlow, TheHostCanOpenTheNextEditorAsSoonAsItIsTold) {
+  ASSERT_NE(Open("", 0x3F2), nullptr);
+  qxfw::SingleDocTemplate* next = nullptr;
+  qxfw::OnMessage(host.get(), WM_WIRING_EDITOR_CLOSED, [&](qxfw::WPARAM, qxfw::LPARAM) {
+    next = ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get()));
+    return 0;
+  });
+  CloseBox();
+  ASSERT_NE(next, nullptr);
+  templates.push_back(next);
+  EXPECT_TRUE(EditorOpen());
+  EXPECT_EQ(g_pDocTemplate, next);
+}
+
 TEST_F(CloseFlow, ExitClosesThroughTheClosePrompt) {
   ASSERT_NE(Open("", 0x3F2), nullptr);
   Doc()->SetModifiedFlag(true);

@@ -240,6 +240,7 @@ TEST_F(FrameCommands, OpenReusesTheFrameAndItsTab) {
 
 TEST_F(FrameCommands, StarMarkTogglesThePaneAndMarksModified) {
   ASSERT_NE(Open(WriteWiringFile("star.wirf"), 0x3F2), nullptr);
+  Frame()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
   Frame()->UpdateCmdUI();
   QTest::keyClick(Frame(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
@@ -255,6 +256,7 @@ TEST_F(FrameCommands, CtrlSIsNotSave) {
   ASSERT_NE(Open(path, 0x3F2), nullptr);
   Doc()->SetModifiedFlag(true);
   std::remove(path.c_str());
+  Frame()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
   Frame()->UpdateCmdUI();
   qxfw::prompt::Script script;

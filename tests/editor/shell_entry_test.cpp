@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QTabBar>
 #include <cstdio>
 
@@ -43,6 +44,9 @@ TEST_F(Entry, AWiringFileOpensWithItsNameAsGiven) {
   EXPECT_EQ(Doc()->GetWIRFile()->GetCount(1), 1);
   EXPECT_EQ(Doc()->m_nContent, 1);
   EXPECT_FALSE(Doc()->IsModified());
+  Frame()->UpdateCmdUI();
+  EXPECT_FALSE(Frame()->ActionFor(ID_FILE_SAVE)->isEnabled());
+  EXPECT_TRUE(Frame()->ActionFor(ID_FILE_SAVE_AS)->isEnabled());
 }
 
 TEST_F(Entry, AFileThatIsNotAWiringFileOpensNothingAndSaysNothing) {
@@ -101,6 +105,9 @@ TEST_F(Entry, AboutBoxOpensOwnedByTheFrameAndClosesWithEscape) {
   EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
   EXPECT_EQ(caption, QStringLiteral("关于"));
   EXPECT_EQ(parent, Frame());
+  qxfw::test::OnNextDialog(IDD_ABOUTBOX, [](qxfw::Dialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
+  EXPECT_TRUE(Command(ID_APP_ABOUT));
+  EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
 }
 
 }  // namespace

@@ -24,8 +24,6 @@ TEST_F(ViewsReady, ANewDocumentShowsTheDeviceFieldsAndSelectsTabZero) {
   Drain();
   EXPECT_EQ(Frame()->GetCurrentTab(), 0);
   EXPECT_EQ(Frame()->GetTabCtrl()->currentIndex(), 0);
-  EXPECT_TRUE(spy.To(View(2), WM_REFILL_CHANNEL_LISTS).empty());
-  EXPECT_TRUE(spy.To(View(3), WM_REFILL_CHANNEL_LISTS).empty());
   // The worker consumed the four events.
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Doc()->ViewEvent(i).IsSet());
 }

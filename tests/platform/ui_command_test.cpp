@@ -94,6 +94,7 @@ TEST_F(Fixture, UpdateEnablesMenuItemsButtonsAndAccelerators) {
   doc->docEnables = true;
   frame->UpdateCmdUI();
   EXPECT_TRUE(frame->ActionFor(100)->isEnabled());
+  frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   QTest::keyClick(frame, Qt::Key_K, Qt::ControlModifier);
   QTest::keyClick(frame, Qt::Key_J, Qt::ControlModifier);  // disabled accelerator

@@ -85,6 +85,8 @@ TEST(Window, DestroyWindowEndsHandlesOfTheWindowAndItsChildren) {
   DestroyWindow(ht);
   EXPECT_FALSE(IsWindow(ht));
   EXPECT_FALSE(IsWindow(hc));
+  EXPECT_EQ(HandleOf(top), nullptr);  // not revived while it waits for deletion
+  EXPECT_EQ(HandleOf(child), nullptr);
   QPointer<QWidget> gone(top);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(gone.isNull());
