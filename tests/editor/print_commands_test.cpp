@@ -114,6 +114,19 @@ TEST_F(ReportPrinting, CancellingEitherDialogPrintsNothing) {
   EXPECT_FALSE(std::ifstream(pdf).good());
 }
 
+TEST_F(ReportPrinting, APrintJobThatCannotStartIsReported) {
+  SmallConfig c;
+  OpenConfig(c.b);
+  ShowTab(2);
+  PrintDialogScript dialogs({ToFile()});
+  qxfw::prompt::Script prompts({{qxfw::IDOK, dir.File("no/such/folder/report.pdf")}});
+  ASSERT_TRUE(Command(ID_FILE_PRINT));
+  ASSERT_EQ(prompts.Prompts().size(), 2u);
+  EXPECT_EQ(prompts.Prompts()[1].kind, qxfw::prompt::Record::Box);
+  EXPECT_EQ(prompts.Prompts()[1].icon, 16u);
+  EXPECT_FALSE(prompts.Prompts()[1].text.empty());
+}
+
 TEST_F(ReportPrinting, TheDeviceFormPassesPrintOnToTheAnalogList) {
   SmallConfig c;
   OpenConfig(c.b);
