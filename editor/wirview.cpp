@@ -3,7 +3,6 @@
 #include <QBitmap>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <cstring>
