@@ -19,6 +19,7 @@
 #include "editor/wirdoc.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/liststyle.h"
 #include "ui_644_equipment.h"
 
 using namespace qxfw;
@@ -144,6 +145,7 @@ void CU1View::OnInitialUpdate() {
     m_Images = RowImages();
 
     if (QTreeWidget* list = UnitList()) {
+      qxfw::ShowSelectionAlways(list);
       list->setColumnCount(6);
       QStringList headings;
       for (const Column& c : kUnitColumns) headings << FromGbk(c.heading);
@@ -154,7 +156,11 @@ void CU1View::OnInitialUpdate() {
       list->setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row selection
       list->header()->setSectionsMovable(true);                   // header drag and drop
       list->header()->setStretchLastSection(false);
-      list->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+      // Grid lines; a style sheet on items also takes over their selection
+      // colours, so they are stated with it.
+      list->setStyleSheet(
+          "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+          "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
       list->setIconSize(QSize(16, 16));
     }
     struct {

@@ -12,6 +12,7 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "model/wirfile.h"
+#include "platform/ui/liststyle.h"
 #include "platform/ui/prompt.h"
 
 using namespace qxfw;
@@ -55,10 +56,7 @@ CWIRView::CWIRView() {
   list->header()->setSectionsMovable(true);                  // header drag and drop
   list->header()->setStretchLastSection(false);
   list->setItemDelegate(new GridLineDelegate(list));         // grid lines
-  QPalette pal = list->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-  list->setPalette(pal);
+  qxfw::ShowSelectionAlways(list);
 
   OnMessage(this, WM_REFILL_CHANNEL_LISTS, [this](WPARAM w, LPARAM l) { return OnRefillChannelLists(w, l); });
   AddCommands({
