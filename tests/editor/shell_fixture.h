@@ -13,6 +13,7 @@
 #include "editor/showwirfrm.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
+#include "tests/fixtures/wirbuilder.h"
 #include "model/wirfile.h"
 #include "platform/ui/docview.h"
 #include "platform/ui/prompt.h"
@@ -31,7 +32,7 @@ inline void Drain() {
 
 // A small valid wiring file written with CWIRFile.
 inline std::string WriteWiringFile(const std::string& name) {
-  std::string path = std::string(::testing::TempDir()) + name;
+  std::string path = wirfix::ProcessTempPath(name);
   CWIRFile f;
   f.SetDSPCount(1, 1);
   f.GetHead()->nAC = 16;
@@ -45,7 +46,7 @@ inline std::string WriteWiringFile(const std::string& name) {
   return path;
 }
 
-inline std::string TempPath(const std::string& name) { return std::string(::testing::TempDir()) + name; }
+inline std::string TempPath(const std::string& name) { return wirfix::ProcessTempPath(name); }
 
 struct HostMessage {
   qxfw::WPARAM wParam;

@@ -42,7 +42,7 @@ void Drain() {
   }
 }
 
-std::string TempPath(const std::string& name) { return std::string(::testing::TempDir()) + name; }
+std::string TempPath(const std::string& name) { return wirfix::ProcessTempPath(name); }
 
 std::string Field(const char* f, size_t n) { return std::string(f, wir::NameLen(f, n)); }
 

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,7 +56,13 @@ class TestView : public View {
 };
 
 std::string WriteTemp(const char* name, const char* text) {
-  std::string path = std::string(::testing::TempDir()) + name;
+  // A folder per program: the tests run as programs side by side.
+  static const std::string dir = [] {
+    std::string d = std::string(::testing::TempDir()) + "qxui." + std::to_string(::getpid());
+    ::mkdir(d.c_str(), 0700);
+    return d + "/";
+  }();
+  std::string path = dir + name;
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fputs(text, f);
   std::fclose(f);
