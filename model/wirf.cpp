@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <new>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "model/clock.h"
 #include "model/wirfile.h"
@@ -64,7 +67,11 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
 
 bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
-// The head of an old version knew one board count, wDSP.
+// A head of an old version that knew one board count, wDSP (Save never
+// writes a current head without analog boards).
+bool OldHead(const ZA2VOZI_HEAD& h) { return h.nADSP < 1; }
+
+// The boards of a head from wDSP, as the old version sized them.
 void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
   const uint8_t n = static_cast<uint8_t>(h.wDSP & 0xFF);
   h.nADSP = n;
@@ -122,7 +129,7 @@ int CWIRFile::CheckWirf(const char* path) {
     f.Close();
   }
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
-  if (h.nADSP < 1) TakeBoardsFromWDSP(h);
+  if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
   const uint64_t unit2 = uint64_t(wir::kHeadSize) + uint64_t(h.wUnit1s) * wir::kUnit1Size;
   const uint64_t achnl = uint64_t(h.dwUnit2Offset) + uint64_t(h.wUnit2s) * wir::kUnit2Size;
@@ -158,6 +165,28 @@ int CWIRFile::Read(const char* path) {
   return r;
 }
 
+namespace {
+
+// Reads the format that the first 16 bytes announce from `file`, positioned
+// at the start again, and finishes a successful read: the zero-drift
+// threshold gets its default when it is below the minimum, then Update.
+int ReadFormat(CWIRFile& obj, qxcore::File& file, const char (&lead)[16]) {
+  int r = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: r = obj.ReadWirf(file); break;
+    case Format::Con: r = obj.ReadCon(file); break;
+    case Format::Con1: r = obj.ReadCon1(file); break;
+  }
+  if (r) {
+    ZA2VOZI_HEAD* h = obj.GetHead();
+    if (!(h->fZeroDrift >= 0.0001f)) h->fZeroDrift = 10.0f;
+    obj.Update();
+  }
+  return r;
+}
+
+}  // namespace
+
 int CWIRFile::Read(int fd) {
   if (!ValidFd(fd)) return 0;
   qxcore::DiskFile f;
@@ -165,17 +194,7 @@ int CWIRFile::Read(int fd) {
   char lead[16] = {};
   if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
   if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(fd); break;
-    case Format::Con: r = ReadCon(fd); break;
-    case Format::Con1: r = ReadCon1(fd); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, f, lead);
 }
 
 int CWIRFile::Read(qxcore::File& file) {
@@ -186,17 +205,7 @@ int CWIRFile::Read(qxcore::File& file) {
     file.Close();
     return 0;
   }
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(file); break;
-    case Format::Con: r = ReadCon(file); break;
-    case Format::Con1: r = ReadCon1(file); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, file, lead);
 }
 
 int CWIRFile::ReadWirf(int fd) {
@@ -227,9 +236,11 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   ZA2VOZI_HEAD h;
   if (!ReadAll(file, &h, sizeof h)) return 0;
   std::memcpy(&m_Head, &h, sizeof h);
-  if (m_Head.nADSP < 1) {
+  if (OldHead(m_Head)) {
+    // Sized by wDSP alone, as CheckWirf measured it: the channel counts go
+    // with the boards.
     wir::SetName(m_Head.szVersion, "2.00");
-    m_Head.nADSP = m_Head.nDDSP = static_cast<uint8_t>(m_Head.wDSP & 0xFF);
+    TakeBoardsFromWDSP(m_Head);
   }
   const uint8_t a = m_Head.nADSP, d = m_Head.nDDSP;
   m_Head.wDSP = 0;
@@ -263,10 +274,22 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   if (!ReadAll(file, m_AChnls.data(), uint64_t(m_Head.nAC) * wir::kChnlSize)) return 0;
   if (!ReadAll(file, m_DChnls.data(), uint64_t(m_Head.nDC) * wir::kChnlSize)) return 0;
   try {
-    for (uint16_t i = 0; i < m_Head.nU1U2CHmaps; ++i) {
-      U1U2CH_MAP e;
-      if (!ReadAll(file, &e, sizeof e)) return 0;
-      U1U2CHMapSave(e);
+    // The section in one read. Entries are stored as U1U2CHMapSave stores
+    // them (a later entry with the same key replaces the earlier one in its
+    // place), with the keys looked up in a tree rather than by a search of
+    // the map per entry.
+    std::vector<U1U2CH_MAP> entries(m_Head.nU1U2CHmaps);
+    if (!ReadAll(file, entries.data(), uint64_t(entries.size()) * wir::kMapSize)) return 0;
+    std::map<std::tuple<uint32_t, uint16_t, uint16_t, uint8_t>, size_t> at;
+    m_Maps.reserve(entries.size());
+    for (const U1U2CH_MAP& e : entries) {
+      auto [it, fresh] = at.emplace(std::make_tuple(uint32_t(e.dwU1ID), uint16_t(e.wRole), uint16_t(e.wKind),
+                                                    uint8_t(e.byCode)),
+                                    m_Maps.size());
+      if (fresh)
+        m_Maps.push_back(e);
+      else
+        std::memcpy(&m_Maps[it->second], &e, sizeof e);
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -298,6 +321,10 @@ int CWIRFile::Save(qxcore::File& file) {
   if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))
     return 0;
   if (m_ExData.size() > UINT32_MAX) return 0;
+  // A head without analog boards is the head of an old file, whose one board
+  // count serves both blocks: digital boards without an analog one would be
+  // written as a file that reads back without them.
+  if (m_AChnls.empty() && !m_DChnls.empty()) return 0;
 
   ZA2VOZI_HEAD& h = m_Head;
   // The channel sections always hold whole boards, so that the file passes
