@@ -44,7 +44,7 @@ void SetCell(CGridCtrl& grid, int row, int col, const std::string& text, unsigne
 // Makes a channel cell offering `list` and selects the option of `value`
 // (option 0 when it is absent); its text and original become that option's.
 void SetChannelCell(CGridCtrl& grid, int row, int col, const OptionList& list, uint32_t value, int type,
-                    unsigned format = DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+                    unsigned format = gridctl::DT_LEFT | gridctl::DT_SINGLELINE | gridctl::DT_VCENTER);
 // The value of a channel cell's chosen option; kNoChannel for none.
 uint32_t ChannelCellValue(const CGridCtrl& grid, int row, int col);
 

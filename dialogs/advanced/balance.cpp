@@ -13,6 +13,7 @@
 #include "ui_653_balanceptg.h"
 
 using namespace qxfw;
+using namespace gridctl;
 using adv::kNoChannel;
 
 namespace {

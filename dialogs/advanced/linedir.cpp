@@ -8,6 +8,7 @@
 #include "ui_654_linecurdir.h"
 
 using namespace qxfw;
+using namespace gridctl;
 using adv::kNoChannel;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "ui_648_u1chnls.h"
 
 using namespace qxfw;
+using namespace gridctl;
 using adv::kNoChannel;
 
 namespace {
