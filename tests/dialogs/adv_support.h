@@ -3,11 +3,14 @@
 // viewing mode of the editor while a test runs, and the cells of dialog
 // grids.
 #include <QImage>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "controls/grid/gridctrl.h"
+#include "controls/sortlist/multi_column_sort_list_ctrl.h"
 #include "editor/globals.h"
 #include "model/wirfile.h"
 
@@ -69,6 +72,12 @@ inline void Grab(QWidget* w, const char* name) {
   const QByteArray dir = qgetenv("QX_GRAB_DIR");
   if (dir.isEmpty() || !w) return;
   w->grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name) + ".png");
+}
+
+// A left click on a row of a list, as the user makes it.
+inline void ClickRow(CMultiColumnSortListCtrl& list, int row) {
+  const QRect r = list.visualItemRect(list.RowItem(row));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 inline const U1U2CH_MAP* Entry(CWIRFile& f, uint32_t unit, uint16_t role, uint16_t kind, uint8_t code) {
