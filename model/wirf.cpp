@@ -97,37 +97,11 @@ bool HeadFitsFile(const ZA2VOZI_HEAD& h, uint64_t fileSize) {
 
 // ------------------------------------------------------------------ checks
 
-int CWIRFile::CheckFile(const char* path) {
-  if (!path) return 0;
-  qxcore::FileStatus st;
-  if (!qxcore::GetFileStatus(path, st)) return 0;
-  char lead[16] = {};
-  {
-    qxcore::DiskFile f;
-    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
-    f.Read(lead, sizeof lead);
-    f.Close();
-  }
-  switch (FormatOf(lead)) {
-    case Format::Wirf: return CheckWirf(path);
-    case Format::Con: return CheckCon(path);
-    case Format::Con1: return CheckCon1(path);
-  }
-  return 0;
-}
+namespace {
 
-int CWIRFile::CheckWirf(const char* path) {
-  if (!path) return 0;
-  qxcore::FileStatus st;
-  if (!qxcore::GetFileStatus(path, st)) return 0;
-  ZA2VOZI_HEAD h;
-  std::memset(&h, 0, sizeof h);
-  {
-    qxcore::DiskFile f;
-    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
-    f.Read(&h, sizeof h);
-    f.Close();
-  }
+// The checks of CheckWirf on the head as read from the file at path (zeros
+// past the end of a short file), the file being st.size bytes long.
+int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h) {
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
   if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
@@ -148,6 +122,45 @@ int CWIRFile::CheckWirf(const char* path) {
   bool ok = f.Seek(0, SEEK_SET) == 0 && f.Write(&h, sizeof h);
   f.Close();
   return ok ? 1 : 0;
+}
+
+// The first bytes of the file at path, up to a .wirf head; zeros past its
+// end. False when the file cannot be opened.
+bool ReadHead(const char* path, ZA2VOZI_HEAD& h) {
+  std::memset(&h, 0, sizeof h);
+  qxcore::DiskFile f;
+  if (!f.Open(path, qxcore::OpenMode::Read)) return false;
+  f.Read(&h, sizeof h);
+  f.Close();
+  return true;
+}
+
+}  // namespace
+
+int CWIRFile::CheckFile(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  // One read serves the format's marker and, for a .wirf file, its check.
+  ZA2VOZI_HEAD h;
+  if (!ReadHead(path, h)) return 0;
+  char lead[16];
+  std::memcpy(lead, &h, sizeof lead);
+  switch (FormatOf(lead)) {
+    case Format::Wirf: return CheckWirfHead(path, st, h);
+    case Format::Con: return CheckCon(path);
+    case Format::Con1: return CheckCon1(path);
+  }
+  return 0;
+}
+
+int CWIRFile::CheckWirf(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  ZA2VOZI_HEAD h;
+  if (!ReadHead(path, h)) return 0;
+  return CheckWirfHead(path, st, h);
 }
 
 // ----------------------------------------------------------------- reading
