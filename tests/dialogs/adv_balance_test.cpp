@@ -128,7 +128,7 @@ TEST(BalanceTrmDlg, ReversedBranchTurnsPolarityAndIsStoredOnOk) {
     ASSERT_TRUE(h && l);
     EXPECT_EQ(h->byReversed, 1);
     EXPECT_EQ(l->byReversed, 0);
-    EXPECT_EQ(h->dwU2ID, cfg.ctH);
+    EXPECT_EQ(wirfix::Val(h->dwU2ID), cfg.ctH);
   }
   EXPECT_TRUE(script.Prompts().empty());
 }

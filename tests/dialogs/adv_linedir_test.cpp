@@ -85,9 +85,9 @@ TEST(LineCurDirDlg, ReversingBranchTwoRewritesItsEntries) {
     const U1U2CH_MAP* e2 = f.U1U2CHMapGet(cfg.l1, 113, wir::CRIT_LINE, uint8_t(wir::Q_IA + p));
     ASSERT_TRUE(e1 && e2);
     EXPECT_EQ(e1->byReversed, 0);
-    EXPECT_EQ(e1->wChnl, p);
+    EXPECT_EQ(wirfix::Val(e1->wChnl), p);
     EXPECT_EQ(e2->byReversed, 1);
-    EXPECT_EQ(e2->dwU2ID, cfg.ct2);
+    EXPECT_EQ(wirfix::Val(e2->dwU2ID), cfg.ct2);
   }
 }
 

@@ -101,8 +101,8 @@ TEST(U1ChnlsDlg, SavingKeepsReversedFlagsAndRemovesClearedPhases) {
   for (int p = 0; p < 3; ++p) {
     const U1U2CH_MAP* e = f.U1U2CHMapGet(cfg.t, 150, wir::CRIT_TRN_DIFF, uint8_t(wir::Q_IA + p));
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->wChnl, 3 + p);
-    EXPECT_EQ(e->dwU2ID, cfg.ctL);
+    EXPECT_EQ(wirfix::Val(e->wChnl), 3 + p);
+    EXPECT_EQ(wirfix::Val(e->dwU2ID), cfg.ctL);
     EXPECT_EQ(e->byReversed, 0);
   }
 }
@@ -124,7 +124,7 @@ TEST(U1ChnlsDlg, DcVoltageChoiceReplacesTheDcCurrentEntry) {
   EXPECT_EQ(before, "10:A9");
   const U1U2CH_MAP* v = f.U1U2CHMapGet(cfg.gen, 190, wir::CRIT_GENERATOR, wir::Q_DCV);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->wChnl, 8);
+  EXPECT_EQ(wirfix::Val(v->wChnl), 8);
   EXPECT_EQ(v->byReversed, 0);
   EXPECT_EQ(f.U1U2CHMapGet(cfg.gen, 190, wir::CRIT_GENERATOR, wir::Q_DCI), nullptr);
   EXPECT_TRUE(f.U1U2CHMapGet(cfg.t, 140, wir::CRIT_TRN_DIFF, wir::Q_IA));

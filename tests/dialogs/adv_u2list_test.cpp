@@ -136,7 +136,7 @@ TEST(U2ListDlg, DeleteRemovesOnlyTheRecordAndRenumbersAfterASort) {
   EXPECT_EQ(names, (std::vector<std::string>{"母线PT", "备用TA"}));
   EXPECT_EQ(cfg.b.File().GetUnit2(cfg.ct), nullptr);
   // The channel that named the record keeps its reference.
-  EXPECT_EQ(cfg.b.File().GetAChnl(0)->dwU2ID, cfg.ct);
+  EXPECT_EQ(wirfix::Val(cfg.b.File().GetAChnl(0)->dwU2ID), cfg.ct);
 }
 
 TEST(U2ListDlg, ViewingModeNeverEnablesDelete) {
