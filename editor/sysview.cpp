@@ -1,9 +1,12 @@
 #include "editor/sysview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -394,11 +397,10 @@ CSYSView::NameField CSYSView::NameFieldOf(int editId) {
 }
 
 qxfw::BOOL CSYSView::CheckNameField(int editId, std::string& str, const char* message) {
-  auto* edit = itemAs<QLineEdit>(editId);
   std::string t = GetDlgItemText(editId);
   TrimRight(t);
-  // The message box and the focus change below make other edits lose the
-  // focus: their checks must not start while this one runs.
+  // The message box and the return of the focus make other edits lose the
+  // focus: their checks must not start before the focus is back here.
   m_bChecking = true;
   bool ok = true;
   if (t.empty()) {
@@ -408,8 +410,7 @@ qxfw::BOOL CSYSView::CheckNameField(int editId, std::string& str, const char* me
     ok = false;
   }
   if (!ok) {
-    if (edit) edit->setFocus();
-    m_bChecking = false;
+    ReturnFocus(editId);
     return 0;
   }
   m_bChecking = false;
@@ -418,6 +419,22 @@ qxfw::BOOL CSYSView::CheckNameField(int editId, std::string& str, const char* me
     if (m_pDoc) m_pDoc->SetModifiedFlag(true);
   }
   return 1;
+}
+
+void CSYSView::ReturnFocus(int editId) {
+  QPointer<QWidget> edit = item(editId);
+  if (!m_bInKillFocus) {
+    if (edit) edit->setFocus();
+    m_bChecking = false;
+    return;
+  }
+  // Inside a lost-focus check the focus is still on its way to the next
+  // control: it is called back once that move is complete, and until then
+  // the next control's own lost focus is not checked.
+  QTimer::singleShot(0, this, [this, edit] {
+    if (edit) edit->setFocus();
+    m_bChecking = false;
+  });
 }
 
 bool CSYSView::CommitNameField(int editId) {
@@ -438,7 +455,14 @@ bool CSYSView::CommitNameField(int editId) {
 
 void CSYSView::OnNameKillFocus(int editId) {
   if (m_bChecking || IsViewingMode() || !m_pWIRFile) return;
+  // Only a move of the focus within the editor's window is checked: not the
+  // window losing its activation, nor the form being hidden or closed (the
+  // commit of leaving the tab, saving or closing covers those).
+  QWidget* next = QApplication::focusWidget();
+  if (!isVisible() || !next || next->window() != window()) return;
+  m_bInKillFocus = true;
   CommitNameField(editId);
+  m_bInKillFocus = false;
 }
 
 void CSYSView::OnKillfocusStationName() { OnNameKillFocus(IDC_SYS_STATION); }

@@ -103,6 +103,7 @@ class CSYSView : public qxfw::FormView {
   NameField NameFieldOf(int editId);
   bool CommitNameField(int editId);  // the name field commit of one edit
   void OnNameKillFocus(int editId);
+  void ReturnFocus(int editId);  // after a failed check
   void OnEditChange(int editId, uint32_t dirtyBit);
   void CommitThreshold();
   // The model handler. `fromShow`: run by ShowFields on a head that keeps its
@@ -134,5 +135,6 @@ class CSYSView : public qxfw::FormView {
   uint32_t m_dwDirty = 0;
 
   bool m_bFilling = false;   // the program is setting edit texts
-  bool m_bChecking = false;  // a name check (and its message box) runs
+  bool m_bChecking = false;     // a name check runs, or its edit waits for the focus
+  bool m_bInKillFocus = false;  // the check runs for a lost focus
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/print/reportlayout.h"
 #include "model/wirfile.h"
 #include "platform/core/event.h"
 #include "platform/ui/docview.h"
@@ -61,6 +62,9 @@ class CWIRDoc : public qxfw::Document {
   // Rebuilds m_ReportLines from the configuration and takes the print time;
   // returns the number of lines.
   int BuildReport();
+  // Page breaks of the report lines for m_PageRect (editor/print); returns
+  // the page count.
+  int PaginateReport();
 
   // Longest wait of the view-ready worker for the four views, in ms.
   static int s_nViewsReadyTimeout;
@@ -72,6 +76,8 @@ class CWIRDoc : public qxfw::Document {
   std::string m_strExtPath;    // last path of "保存EXT文件..."
   std::vector<std::string> m_ReportLines;  // the report, "@<level>" headings (BuildReport)
   std::tm m_PrintTime{};       // local time of the last BuildReport
+  ReportRect m_PageRect;       // printable area of a report page, 0.1 mm (OnBeginPrinting)
+  std::vector<int32_t> m_PageBreaks;  // first line of each page, then the line count
 
  private:
   bool CommitDeviceForm();     // when tab 0 shows: CSYSView::CommitFields(TRUE)

@@ -1,9 +1,96 @@
 // The channel map: entries that tie an analog channel to a primary unit and
 // an instrument transformer under a role and a criterion kind.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
+#include <tuple>
+#include <vector>
 
+#include "model/idindex.h"
 #include "model/wirfile.h"
+
+namespace {
+
+// First holder of each ID of a record array, as FindU1 and FindU2 find it
+// (the array's order decides), for the loops that look up an ID per channel
+// or per entry: they stay linear in the size of the configuration.
+template <typename T>
+class FirstHolder {
+ public:
+  explicit FirstHolder(const std::vector<T>& records) : records_(records), index_(records.size()) {
+    for (size_t i = 0; i < records.size(); ++i) index_.Insert(records[i].dwID, static_cast<uint32_t>(i));
+  }
+  const T* operator()(uint32_t id) const {
+    const uint32_t pos = index_.Find(id);
+    return pos == wir::IdIndex::kNone ? nullptr : &records_[pos];
+  }
+
+ private:
+  const std::vector<T>& records_;
+  wir::IdIndex index_;
+};
+
+// The checks of U1U2CHMapIsValid on an entry and the channel it names
+// (null when out of range), with the caller's lookups of units and sensors.
+template <typename FindUnit, typename FindSensor>
+bool EntryValid(const U1U2CH_MAP& entry, const CHNL_STRUCT* c, const FindUnit& findU1, const FindSensor& findU2) {
+  using namespace wir;
+  if (!c || !c->byUsed || c->byCode != entry.byCode) return false;
+  if (entry.byReversed > 1) return false;
+  const UNIT1_STRUCT* u = findU1(entry.dwU1ID);
+  if (!u) return false;
+  const uint16_t role = entry.wRole;
+  const bool trn = u->byType == UNIT_TRANSFORMER;
+  const unsigned hv = u->Trn.Side[TRN_SIDE_HV].byBranches, lv = u->Trn.Side[TRN_SIDE_LV].byBranches,
+                 mv = u->Trn.Side[TRN_SIDE_MV].byBranches;
+  switch (entry.wKind) {
+    case CRIT_VOLTAGE:
+      if (u->byType != UNIT_BUS) return false;
+      break;
+    case CRIT_LINE:
+      if (u->byType != UNIT_LINE) return false;
+      break;
+    case CRIT_TRN_DIFF:
+      if (!trn) return false;
+      if (u->Trn.byWinding == WIND_TWO && (role == ROLE_TRN_MV_I1 || role == ROLE_TRN_MV_I2)) return false;
+      if (role == ROLE_TRN_HV_I2 && hv < 2) return false;
+      if (role == ROLE_TRN_MV_I2 && mv < 2) return false;
+      if (role == ROLE_TRN_LV_I3 && lv < 3) return false;
+      if (role == ROLE_TRN_LV_I2 && lv < 2) return false;
+      break;
+    case CRIT_AUTO_DIFF:
+      if (!trn || u->Trn.byWinding != WIND_AUTO) return false;
+      if (role == ROLE_TRN_HV_I2 && hv < 2) return false;
+      if (role == ROLE_TRN_MV_I2 && mv < 2) return false;
+      if (role == ROLE_TRN_LV_I1 || role == ROLE_TRN_LV_I2 || role == ROLE_TRN_LV_I3) return false;
+      break;
+    case CRIT_OVEREXC:
+      if (!trn || u->bySubType != TRN_MAIN) return false;
+      break;
+    case CRIT_TRN_OTHER:
+      if (!trn) return false;
+      break;
+    case CRIT_GENERATOR:
+      if (u->byType != UNIT_GENERATOR) return false;
+      break;
+    case CRIT_EXCITER:
+      if (u->byType != UNIT_EXCITER) return false;
+      break;
+    case CRIT_GEN_TRN:
+      if (!trn && u->byType != UNIT_GENERATOR) return false;
+      break;
+    default:
+      return false;
+  }
+  return findU2(entry.dwU2ID) && findU2(c->dwU2ID);
+}
+
+// The key of a map entry: unit, role, kind and code.
+using MapKey = std::tuple<uint32_t, uint16_t, uint16_t, uint8_t>;
+MapKey KeyOf(const U1U2CH_MAP& e) { return MapKey(e.dwU1ID, e.wRole, e.wKind, e.byCode); }
+
+}  // namespace
 
 uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind) {
   using namespace wir;
@@ -51,64 +138,32 @@ U1U2CH_MAP* CWIRFile::U1U2CHMapGet(uint32_t unitID, uint16_t role, uint16_t kind
 }
 
 int CWIRFile::U1U2CHMapIsValid(const U1U2CH_MAP* entry) const {
-  using namespace wir;
   if (!entry) return 0;
-  const CHNL_STRUCT* c = AChnl(entry->wChnl);
-  if (!c || !c->byUsed || c->byCode != entry->byCode) return 0;
-  if (entry->byReversed > 1) return 0;
-  const UNIT1_STRUCT* u = FindU1(entry->dwU1ID);
-  if (!u) return 0;
-  const uint16_t role = entry->wRole;
-  const bool trn = u->byType == UNIT_TRANSFORMER;
-  const unsigned hv = u->Trn.Side[TRN_SIDE_HV].byBranches, lv = u->Trn.Side[TRN_SIDE_LV].byBranches,
-                 mv = u->Trn.Side[TRN_SIDE_MV].byBranches;
-  switch (entry->wKind) {
-    case CRIT_VOLTAGE:
-      if (u->byType != UNIT_BUS) return 0;
-      break;
-    case CRIT_LINE:
-      if (u->byType != UNIT_LINE) return 0;
-      break;
-    case CRIT_TRN_DIFF:
-      if (!trn) return 0;
-      if (u->Trn.byWinding == WIND_TWO && (role == ROLE_TRN_MV_I1 || role == ROLE_TRN_MV_I2)) return 0;
-      if (role == ROLE_TRN_HV_I2 && hv < 2) return 0;
-      if (role == ROLE_TRN_MV_I2 && mv < 2) return 0;
-      if (role == ROLE_TRN_LV_I3 && lv < 3) return 0;
-      if (role == ROLE_TRN_LV_I2 && lv < 2) return 0;
-      break;
-    case CRIT_AUTO_DIFF:
-      if (!trn || u->Trn.byWinding != WIND_AUTO) return 0;
-      if (role == ROLE_TRN_HV_I2 && hv < 2) return 0;
-      if (role == ROLE_TRN_MV_I2 && mv < 2) return 0;
-      if (role == ROLE_TRN_LV_I1 || role == ROLE_TRN_LV_I2 || role == ROLE_TRN_LV_I3) return 0;
-      break;
-    case CRIT_OVEREXC:
-      if (!trn || u->bySubType != TRN_MAIN) return 0;
-      break;
-    case CRIT_TRN_OTHER:
-      if (!trn) return 0;
-      break;
-    case CRIT_GENERATOR:
-      if (u->byType != UNIT_GENERATOR) return 0;
-      break;
-    case CRIT_EXCITER:
-      if (u->byType != UNIT_EXCITER) return 0;
-      break;
-    case CRIT_GEN_TRN:
-      if (!trn && u->byType != UNIT_GENERATOR) return 0;
-      break;
-    default:
-      return 0;
-  }
-  if (!FindU2(entry->dwU2ID)) return 0;
-  if (!FindU2(c->dwU2ID)) return 0;
-  return 1;
+  auto findU1 = [this](uint32_t id) { return FindU1(id); };
+  auto findU2 = [this](uint32_t id) { return FindU2(id); };
+  return EntryValid(*entry, AChnl(entry->wChnl), findU1, findU2) ? 1 : 0;
 }
 
 int CWIRFile::U1U2CHMapClean() {
-  for (size_t k = m_Maps.size(); k-- > 0;)
-    if (!U1U2CHMapIsValid(&m_Maps[k])) m_Maps.erase(m_Maps.begin() + static_cast<std::ptrdiff_t>(k));
+  // Keeps the valid entries in their order.
+  auto compact = [this](const auto& findU1, const auto& findU2) {
+    size_t kept = 0;
+    for (size_t k = 0; k < m_Maps.size(); ++k) {
+      const U1U2CH_MAP& e = m_Maps[k];
+      if (!EntryValid(e, AChnl(e.wChnl), findU1, findU2)) continue;
+      if (kept != k) std::memmove(&m_Maps[kept], &e, sizeof e);
+      ++kept;
+    }
+    m_Maps.resize(kept);
+  };
+  if (!m_Maps.empty()) {
+    try {
+      compact(FirstHolder<UNIT1_STRUCT>(m_Units), FirstHolder<UNIT2_STRUCT>(m_Sensors));
+    } catch (const std::bad_alloc&) {
+      // Without the memory for the indexes, the same checks by linear search.
+      compact([this](uint32_t id) { return FindU1(id); }, [this](uint32_t id) { return FindU2(id); });
+    }
+  }
   return static_cast<int>(m_Maps.size());
 }
 
@@ -125,11 +180,16 @@ int CWIRFile::U1U2CHMapFill() {
 
 void CWIRFile::FillFromChannels() {
   using namespace wir;
+  // Appending entries moves no unit or sensor: the indexes hold throughout.
+  const FirstHolder<UNIT1_STRUCT> findU1(m_Units);
+  const FirstHolder<UNIT2_STRUCT> findU2(m_Sensors);
+  std::set<MapKey> keys;
+  for (const U1U2CH_MAP& e : m_Maps) keys.insert(KeyOf(e));
   for (int i = 0; i < ACount(); ++i) {
     const CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
-    const UNIT2_STRUCT* s = FindU2(c.dwU2ID);
-    const UNIT1_STRUCT* u = s ? FindU1(s->dwOwner) : nullptr;
+    const UNIT2_STRUCT* s = findU2(c.dwU2ID);
+    const UNIT1_STRUCT* u = s ? findU1(s->dwOwner) : nullptr;
     if (!u) continue;
     U1U2CH_MAP cand;
     std::memset(&cand, 0, sizeof cand);
@@ -142,11 +202,12 @@ void CWIRFile::FillFromChannels() {
     // Stores (r, k) unless an entry with that key exists; only what the
     // map would keep is stored.
     auto add = [&](uint16_t r, uint16_t k) {
-      if (U1U2CHMapGet(cand.dwU1ID, r, k, cand.byCode)) return;
       U1U2CH_MAP e = cand;
       e.wRole = r;
       e.wKind = k;
-      if (U1U2CHMapIsValid(&e)) m_Maps.push_back(e);
+      if (keys.count(KeyOf(e)) || !EntryValid(e, &c, findU1, findU2)) return;
+      m_Maps.push_back(e);
+      keys.insert(KeyOf(e));
     };
     auto addZeroSeq = [&](uint16_t kindOverride) {
       uint16_t zs, k;

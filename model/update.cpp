@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "model/idindex.h"
 #include "model/wirfile.h"
 
 namespace {
@@ -143,17 +144,27 @@ void CWIRFile::UpdateImpl() {
     }
   }
   // The first holder of an ID keeps it, sensors before units; 0 is no ID.
-  std::unordered_set<uint32_t> used;
-  used.reserve((m_Sensors.size() + m_Units.size()) * 2);
+  // Mostly every ID is unique: one pass over an index shows that, and only a
+  // configuration with IDs to hand out builds the set of used ones.
   uint32_t largest = 0;
   bool renumber = false;
-  auto note = [&](uint32_t id) {
-    largest = std::max(largest, id);
-    if (id == 0 || !used.insert(id).second) renumber = true;
-  };
-  for (const UNIT2_STRUCT& s : m_Sensors) note(s.dwID);
-  for (const UNIT1_STRUCT& u : m_Units) note(u.dwID);
+  {
+    wir::IdIndex index(m_Sensors.size() + m_Units.size());
+    auto note = [&](uint32_t id) {
+      largest = std::max(largest, id);
+      if (id == 0 || !index.Insert(id, 0)) renumber = true;
+    };
+    for (const UNIT2_STRUCT& s : m_Sensors) note(s.dwID);
+    for (const UNIT1_STRUCT& u : m_Units) note(u.dwID);
+  }
+  std::unordered_set<uint32_t> used;
+  if (renumber) {
+    used.reserve((m_Sensors.size() + m_Units.size()) * 2);
+    for (const UNIT2_STRUCT& s : m_Sensors) used.insert(s.dwID);
+    for (const UNIT1_STRUCT& u : m_Units) used.insert(u.dwID);
+  }
   uint64_t next = uint64_t(largest) + 1;
+  uint32_t highest = largest;  // the largest ID in use, fresh ones included
   if (renumber) {
     // Past the largest ID every value is free; when that runs out at the top
     // of the range, free values are searched from 1.
@@ -163,6 +174,7 @@ void CWIRFile::UpdateImpl() {
         const uint32_t id = static_cast<uint32_t>(next++);
         if (!used.count(id)) {
           used.insert(id);
+          highest = std::max(highest, id);
           return id;
         }
       }
@@ -179,15 +191,14 @@ void CWIRFile::UpdateImpl() {
     }
   }
   if (!m_Sensors.empty() || !m_Units.empty()) {
-    uint64_t top = next;
-    for (uint32_t id : used) top = std::max<uint64_t>(top, id);
+    uint64_t top = std::max<uint64_t>(next, highest);
     top = std::min<uint64_t>(top, UINT32_MAX);
     if (m_Head.dwUID < top) m_Head.dwUID = static_cast<uint32_t>(top);
   }
 
-  // 5. Channel map.
-  if (!m_Maps.empty())
-    U1U2CHMapClean();
-  else
-    U1U2CHMapFill();
+  // 5. Channel map. A map whose entries were all invalid (their units
+  // renumbered, say) is derived as a missing one is, so that a second run
+  // finds nothing left to do.
+  if (!m_Maps.empty()) U1U2CHMapClean();
+  if (m_Maps.empty()) U1U2CHMapFill();
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <new>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "model/clock.h"
 #include "model/wirfile.h"
@@ -263,10 +266,22 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   if (!ReadAll(file, m_AChnls.data(), uint64_t(m_Head.nAC) * wir::kChnlSize)) return 0;
   if (!ReadAll(file, m_DChnls.data(), uint64_t(m_Head.nDC) * wir::kChnlSize)) return 0;
   try {
-    for (uint16_t i = 0; i < m_Head.nU1U2CHmaps; ++i) {
-      U1U2CH_MAP e;
-      if (!ReadAll(file, &e, sizeof e)) return 0;
-      U1U2CHMapSave(e);
+    // The section in one read. Entries are stored as U1U2CHMapSave stores
+    // them (a later entry with the same key replaces the earlier one in its
+    // place), with the keys looked up in a tree rather than by a search of
+    // the map per entry.
+    std::vector<U1U2CH_MAP> entries(m_Head.nU1U2CHmaps);
+    if (!ReadAll(file, entries.data(), uint64_t(entries.size()) * wir::kMapSize)) return 0;
+    std::map<std::tuple<uint32_t, uint16_t, uint16_t, uint8_t>, size_t> at;
+    m_Maps.reserve(entries.size());
+    for (const U1U2CH_MAP& e : entries) {
+      auto [it, fresh] = at.emplace(std::make_tuple(uint32_t(e.dwU1ID), uint16_t(e.wRole), uint16_t(e.wKind),
+                                                    uint8_t(e.byCode)),
+                                    m_Maps.size());
+      if (fresh)
+        m_Maps.push_back(e);
+      else
+        std::memcpy(&m_Maps[it->second], &e, sizeof e);
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -298,6 +313,10 @@ int CWIRFile::Save(qxcore::File& file) {
   if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))
     return 0;
   if (m_ExData.size() > UINT32_MAX) return 0;
+  // A head without analog boards is the head of an old file, whose one board
+  // count serves both blocks: digital boards without an analog one would be
+  // written as a file that reads back without them.
+  if (m_AChnls.empty() && !m_DChnls.empty()) return 0;
 
   ZA2VOZI_HEAD& h = m_Head;
   // The channel sections always hold whole boards, so that the file passes

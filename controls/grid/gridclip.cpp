@@ -8,6 +8,8 @@
 #include "controls/grid/gridenv.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 bool IsSeparator(char ch) { return ch == '\t' || ch == ',' || ch == '\n'; }

@@ -11,6 +11,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 using qxfw::FromQColor;
@@ -118,6 +120,7 @@ void CGridCtrl::Construct(int nRows, int nCols, int nFixedRows, int nFixedCols) 
 CGridCtrl::~CGridCtrl() {
   // The parent may be half gone: tell it nothing from here on.
   blockSignals(true);
+  m_bDestroying = true;
   if (m_pEditor) delete m_pEditor.data();
   StopTimer();
   DeleteAllItems();
@@ -395,7 +398,7 @@ void CGridCtrl::SetFont(const QFont& font, bool redraw) {
 // Notifications
 
 long CGridCtrl::SendMessageToParent(int code, int row, int col, int extra) {
-  if (!parentWidget()) return 0;
+  if (!parentWidget() || m_bDestroying) return 0;
   GRID_NOTIFY nm;
   nm.hdr.hwndFrom = this;
   nm.hdr.idFrom = GetDlgCtrlID();

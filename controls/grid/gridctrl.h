@@ -34,12 +34,33 @@ class QMimeData;
 // means "the grid's colour".
 inline constexpr qxfw::COLORREF CLR_DEFAULT = 0xFF000000u;
 
+// Window-system style numbers that the grid shares with other code keep to
+// their own namespace: text format bits, scroll requests, mouse modes.
+namespace gridctl {
+
 // Text format bits of a cell (the drawing flags that hosts use).
 enum : unsigned {
   DT_LEFT = 0x0000, DT_CENTER = 0x0001, DT_RIGHT = 0x0002, DT_VCENTER = 0x0004,
   DT_BOTTOM = 0x0008, DT_WORDBREAK = 0x0010, DT_SINGLELINE = 0x0020,
   DT_NOPREFIX = 0x0800, DT_END_ELLIPSIS = 0x8000,
 };
+
+// Scroll requests (OnVScroll / OnHScroll).
+enum : int {
+  SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
+  SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+  SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
+};
+
+// Mouse modes (nMouseMode).
+enum : int {
+  MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
+  MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
+  MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
+};
+
+}  // namespace gridctl
 
 // Cell state bits; only the grid writes them.
 enum : unsigned {
@@ -73,14 +94,6 @@ enum : int {
   GMD_RIGHT_FIXEDCOL = 103, GMD_RIGHT_FIXEDROW = 104, GMD_RIGHT_CELL = 105,
 };
 
-// Scroll requests (OnVScroll / OnHScroll).
-enum : int {
-  SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
-  SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3,
-  SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
-  SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
-};
-
 // Keys and first characters. A typed character is its Unicode code point; a
 // navigation key is GK_NAV | virtual-key code, so a typed '!' (33) is never
 // taken for Page Up (33). TAB, Return, Escape and Backspace are characters.
@@ -95,13 +108,6 @@ inline bool IsGridNavKey(int key) { return key >= GK_PRIOR && key <= GK_DOWN; }
 
 // Modifier bits carried with a key that ended an edit.
 enum : unsigned { GKF_SHIFT = 0x1, GKF_CONTROL = 0x2 };
-
-// Mouse modes (nMouseMode).
-enum : int {
-  MOUSE_NOTHING = 0, MOUSE_SELECT_ALL = 1, MOUSE_SELECT_COL = 2, MOUSE_SELECT_ROW = 3,
-  MOUSE_SELECT_CELLS = 4, MOUSE_OVER_ROW_DIVIDE = 6, MOUSE_SIZING_ROW = 7,
-  MOUSE_OVER_COL_DIVIDE = 8, MOUSE_SIZING_COL = 9, MOUSE_PREPARE_EDIT = 10,
-};
 
 // Identifier of the in-place editors.
 constexpr int IDC_INPLACE_CONTROL = 8;
@@ -183,7 +189,7 @@ struct GRID_ITEM {
 class CGridCtrl;
 
 struct GRID_NMHDR {
-  CGridCtrl* hwndFrom = nullptr;
+  CGridCtrl* hwndFrom = nullptr;  // the grid that sends it
   int idFrom = 0;
   int code = 0;
 };
@@ -223,12 +229,9 @@ class CGridImageList {
 class CGridCellEdit;
 class CGridCellList;
 
-// The framework's edit commands, which the grid handles (clipboard).
-enum : unsigned { ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_SELECT_ALL = 57642 };
-
-// The grid is also a command target: the edit commands above, with update
-// handlers, so a WM_COMMAND for the grid's window or a dialog that routes
-// commands to it reaches them.
+// The grid is also a command target: the framework's edit commands
+// (CGridCtrl::ID_EDIT_COPY ...) with update handlers, so a WM_COMMAND for the
+// grid's window or a dialog that routes commands to it reaches them.
 class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   Q_OBJECT
 
@@ -236,6 +239,8 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   static constexpr const char* kWindowClass = "KSTNGridCtrl";
   // Name of the dynamic property that carries a control's identifier.
   static constexpr const char* kCtrlIdProperty = "ctrlId";
+  static constexpr unsigned ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637,
+                            ID_EDIT_SELECT_ALL = 57642;
 
   explicit CGridCtrl(QWidget* parent = nullptr);
   CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols, QWidget* parent = nullptr);
@@ -473,7 +478,7 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   // System colours the grid colours were taken from.
   qxfw::COLORREF m_crWindowText, m_crWindowColour, m_cr3DFace, m_crShadow;
 
-  int m_nMouseMode = MOUSE_NOTHING;
+  int m_nMouseMode = gridctl::MOUSE_NOTHING;
   QPoint m_LastMousePoint, m_LeftClickDownPoint, m_RightClickDownPoint;
   CCellID m_LeftClickDownCell, m_RightClickDownCell, m_SelectionStartCell, m_idCurrentCell;
   int m_nTimerID = 0;
@@ -485,6 +490,7 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   std::set<CCellID> m_SelectedCells;
   std::set<CCellID> m_PrevSelectedCells;
   bool m_bOwnScroll = false;    // scroll bar values set by the grid's own handlers
+  bool m_bDestroying = false;   // no notification leaves a grid being destroyed
   QPointer<QWidget> m_pEditor;
   QString m_strFirstText;       // text of an input-method commit that starts an edit
 };

@@ -19,6 +19,8 @@
 #include "controls/grid/gridedit.h"
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 using qxfw::ToQColor;
@@ -223,22 +225,31 @@ QSize CGridCtrl::GetCellExtent(int row, int col) const {
 // Scroll bars and fitting
 
 void CGridCtrl::ResetScrollBars() {
-  const QRect client = GetClientRect();
-  const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
-  if (fixedW >= client.width() || fixedH >= client.height()) return;
-  const int visH = client.height() - fixedH, totalH = GetVirtualHeight() - fixedH;
-  const int visW = client.width() - fixedW, totalW = GetVirtualWidth() - fixedW;
-  m_nVScrollMax = visH >= totalH ? 0 : totalH - 1;
-  m_nHScrollMax = visW >= totalW ? 0 : totalW - 1;
-  // A bar of range 0..max with page p reaches max - p + 1.
-  const bool old = m_bOwnScroll;
-  m_bOwnScroll = true;
-  horizontalScrollBar()->setRange(0, m_nHScrollMax > 0 ? m_nHScrollMax - visW + 1 : 0);
-  horizontalScrollBar()->setPageStep(visW);
-  verticalScrollBar()->setRange(0, m_nVScrollMax > 0 ? m_nVScrollMax - visH + 1 : 0);
-  verticalScrollBar()->setPageStep(visH);
-  m_bOwnScroll = old;
-  viewport()->update();
+  // Showing or hiding a bar changes the client area: measure again until the
+  // bars and the area agree.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QRect client = GetClientRect();
+    const int fixedW = GetFixedColumnWidth(), fixedH = GetFixedRowHeight();
+    if (fixedW >= client.width() || fixedH >= client.height()) return;
+    const int visH = client.height() - fixedH, totalH = GetVirtualHeight() - fixedH;
+    const int visW = client.width() - fixedW, totalW = GetVirtualWidth() - fixedW;
+    m_nVScrollMax = visH >= totalH ? 0 : totalH - 1;
+    m_nHScrollMax = visW >= totalW ? 0 : totalW - 1;
+    // A bar of range 0..max with page p reaches max - p + 1.
+    const bool old = m_bOwnScroll;
+    m_bOwnScroll = true;
+    horizontalScrollBar()->setRange(0, m_nHScrollMax > 0 ? m_nHScrollMax - visW + 1 : 0);
+    horizontalScrollBar()->setPageStep(visW);
+    verticalScrollBar()->setRange(0, m_nVScrollMax > 0 ? m_nVScrollMax - visH + 1 : 0);
+    verticalScrollBar()->setPageStep(visH);
+    m_bOwnScroll = old;
+    // Lay the bars out now, as the window system does, so that a fit that
+    // follows counts the area they leave.
+    QEvent layout(QEvent::LayoutRequest);
+    QApplication::sendEvent(this, &layout);
+    viewport()->update();
+    if (GetClientRect() == client) break;
+  }
 }
 
 namespace {

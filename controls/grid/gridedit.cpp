@@ -15,6 +15,8 @@
 
 #include "platform/ui/gbk.h"
 
+using namespace gridctl;
+
 namespace {
 
 unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {
@@ -95,6 +97,9 @@ void CGridCellEdit::LeaveWithKey(int key, unsigned flags) {
   m_nLastKey = key;
   m_nKeyFlags = flags;
   if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+  // In a window that is not active the focus moves without a focus-out:
+  // the key still ends the edit.
+  EndEdit();
 }
 
 void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
@@ -139,7 +144,9 @@ void CGridCellEdit::Widen() {
 
 void CGridCellEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() == Qt::PopupFocusReason) return;  // its own context menu
+  // Its own context menu, or another window becoming active: the edit goes
+  // on and takes the focus back with its window.
+  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
   EndEdit();
 }
 
@@ -257,6 +264,9 @@ void CGridCellList::LeaveWithKey(int key, unsigned flags) {
   m_nLastKey = key;
   m_nKeyFlags = flags;
   if (m_pGrid) m_pGrid->setFocus(Qt::OtherFocusReason);
+  // In a window that is not active the focus moves without a focus-out:
+  // the key still ends the edit.
+  EndEdit();
 }
 
 void CGridCellList::keyPressEvent(QKeyEvent* e) {
@@ -289,8 +299,12 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
 
 void CGridCellList::focusOutEvent(QFocusEvent* e) {
   QComboBox::focusOutEvent(e);
-  if (e->reason() == Qt::PopupFocusReason) return;  // the list dropped down
-  if (QWidget* f = QApplication::focusWidget(); f && (f == this || isAncestorOf(f))) return;
+  if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+  // The list dropping down takes the focus into its own window: the edit
+  // goes on, and the focus comes back when the list closes.
+  QWidget* popup = view()->window();
+  if (popup != window() && popup->isVisible()) return;
+  if (QWidget* f = QApplication::focusWidget(); f && (f == this || isAncestorOf(f) || f->window() == popup)) return;
   EndEdit();
 }
 

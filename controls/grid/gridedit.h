@@ -12,11 +12,13 @@
 
 #include "controls/grid/gridctrl.h"
 
+namespace gridctl {
 // Styles passed to the editors' creation.
 enum : unsigned {
   ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002,
   CBS_DROPDOWN = 0x0002, CBS_DROPDOWNLIST = 0x0003,
 };
+}  // namespace gridctl
 
 // Flags of CGridCellEdit.
 enum : unsigned { GCE_EXIT_ON_ARROWS = 0x1, GCE_EXPAND_WITH_TEXT = 0x2 };

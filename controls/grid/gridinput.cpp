@@ -13,6 +13,8 @@
 #include "controls/grid/gridedit.h"
 #include "platform/ui/dialog.h"
 
+using namespace gridctl;
+
 namespace {
 
 unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {

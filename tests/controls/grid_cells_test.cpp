@@ -3,6 +3,8 @@
 
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 using gridtest::Note;
 

@@ -6,6 +6,8 @@
 #include "platform/ui/gbk.h"
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 using gridtest::Note;
 
@@ -171,14 +173,14 @@ TEST(GridCommands, EditCommandsFollowTheirUpdateRules) {
   h.Fill(4, 4);
   h.grid->bEnableSelection = false;
   QApplication::clipboard()->setText("9");
-  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));  // no focus cell
+  EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_PASTE));  // no focus cell
   h.grid->SetFocusCell(2, 2);
-  EXPECT_TRUE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));
-  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_COPY));
-  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_CUT));
-  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_SELECT_ALL));
-  EXPECT_TRUE(h.grid->ExecuteCommand(ID_EDIT_PASTE));
+  EXPECT_TRUE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_PASTE));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_COPY));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_CUT));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_SELECT_ALL));
+  EXPECT_TRUE(h.grid->ExecuteCommand(CGridCtrl::ID_EDIT_PASTE));
   EXPECT_EQ(h.grid->GetItemText(2, 2), "9");
   QApplication::clipboard()->clear();
-  EXPECT_FALSE(h.grid->IsCommandEnabled(ID_EDIT_PASTE));
+  EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_PASTE));
 }

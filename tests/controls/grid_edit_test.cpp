@@ -10,6 +10,8 @@
 #include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 using gridtest::Note;
 
@@ -404,4 +406,32 @@ TEST(GridEdit, ListEditorLooksRight) {
   ASSERT_NE(OpenList(h), nullptr);
   EXPECT_EQ(OpenList(h)->currentText(), "500.00");
   qxtest::Shot(h.window, "grid_list_editor");
+}
+
+TEST(GridEdit, PickingFromTheDroppedListKeepsTheEditorAndCommits) {
+  GridHost h;
+  h.Fill(5, 4, GVT_LIST);
+  GRID_CELL* cell = h.grid->GetCell(2, 2);
+  cell->pOptions = &kABC;
+  cell->strText = cell->strOriginal = "A";
+  ASSERT_TRUE(h.Show());
+  h.grid->SetFocusCell(2, 2);
+  h.grid->OnEditCell(2, 2, GK_LBUTTON);
+  CGridCellList* list = OpenList(h);
+  ASSERT_NE(list, nullptr);
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+  EXPECT_EQ(OpenList(h), list);  // the popup took the focus, the edit goes on
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);  // picks the entry and closes the list
+  gridtest::Settle();
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(cell->strText, "C");
+  EXPECT_EQ(cell->nCurSel, 2);
+  EXPECT_EQ(OpenList(h), list);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(h.grid->GetInPlaceEditor(), nullptr);
+  EXPECT_EQ(cell->strText, "C");
 }

@@ -65,7 +65,7 @@ class GridHost {
         GRID_CELL* cell = grid->GetCell(r, c);
         cell->strText = std::to_string(r) + "," + std::to_string(c);
         cell->strOriginal = cell->strText;
-        cell->nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+        cell->nFormat = gridctl::DT_SINGLELINE | gridctl::DT_VCENTER | gridctl::DT_END_ELLIPSIS;
         if (r >= fixedRows && c >= fixedCols) cell->nType = type;
       }
     grid->ResetScrollBars();

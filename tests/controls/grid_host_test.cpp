@@ -11,6 +11,8 @@
 #include "tests/controls/grid_fixture.h"
 #include "ui_grid_host.h"
 
+using namespace gridctl;
+
 namespace {
 
 // Four 16-pixel row marks: empty box, green tick, red cross, grey tick, on

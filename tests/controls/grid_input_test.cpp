@@ -10,6 +10,8 @@
 #include "controls/grid/gridedit.h"
 #include "tests/controls/grid_fixture.h"
 
+using namespace gridctl;
+
 using gridtest::GridHost;
 using gridtest::Note;
 

@@ -1,11 +1,14 @@
 // The grid's geometry, fitting, scrolling and painting.
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
 
 #include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
+
+using namespace gridctl;
 
 using gridtest::GridHost;
 
@@ -279,4 +282,38 @@ TEST(GridLayout, GridLinesSitOnTheLastPixelOfEachCell) {
   EXPECT_EQ(img.pixelColor(90, 30), QColor(255, 255, 255));
   // Outside the cells: the background colour.
   EXPECT_EQ(img.pixelColor(250, 100), gridtest::Ref(h.grid->crBkColour));
+}
+
+TEST(GridLayout, ABarThatAppearsShrinksTheAreaTheOtherBarCounts) {
+  // Ten rows fill 200 pixels exactly; twelve columns need the horizontal bar,
+  // which then takes height from the rows.
+  GridHost h(300, 200);
+  ASSERT_TRUE(h.Show());
+  h.Fill(10, 12);
+  gridtest::Settle();
+  const int clientH = h.grid->GetClientRect().height();
+  ASSERT_LT(clientH, 200);
+  EXPECT_TRUE(h.grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(h.grid->verticalScrollBar()->maximum(), 200 - clientH);
+  h.grid->OnVScroll(SB_BOTTOM);
+  h.grid->EnsureVisible(9, 1);
+  QRect last;
+  ASSERT_TRUE(h.grid->GetCellRect(9, 1, &last));
+  EXPECT_LE(last.bottom(), clientH);
+}
+
+TEST(GridLayout, FitBeforeTheFirstShowLeavesRoomForTheVerticalBar) {
+  // A host's initialisation: rows that need the vertical bar, reset, fit,
+  // then the dialog shows.
+  GridHost h(420, 130);
+  h.Fill(7, 6);
+  for (int c = 0; c < 6; ++c) h.grid->SetColumnWidth(c, 50);
+  h.grid->ResetScrollBars();
+  h.grid->ExpandColumnsToFit();
+  h.grid->ResetScrollBars();
+  ASSERT_TRUE(h.Show());
+  gridtest::Settle();
+  EXPECT_TRUE(h.grid->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(h.grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(h.grid->GetVirtualWidth(), h.grid->GetClientRect().width());
 }

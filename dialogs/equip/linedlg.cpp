@@ -1,0 +1,165 @@
+#include "dialogs/equip/linedlg.h"
+
+#include <QComboBox>
+
+#include "dialogs/equip/unitlists.h"
+#include "model/wirfile.h"
+#include "ui_607_line.h"
+
+CLineParamDlg::CLineParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
+    : CEquipParamDlg({607, qxfw::Template<Ui::LineParamDlg>(), kPosLinePhase, "%lu#线路", 2500.0, true}, file, unit,
+                     parent) {
+  const UNIT1_LINE& l = unit->Line;
+  m_nKind = unit->bySubType;
+  m_fLength = static_cast<float>(l.dLength);
+  m_fR1 = static_cast<float>(l.dR1);
+  m_fR0 = static_cast<float>(l.dR0);
+  m_fX1 = static_cast<float>(l.dX1);
+  m_fX0 = static_cast<float>(l.dX0);
+  m_fC1 = static_cast<float>(l.dC1);
+  m_fC0 = static_cast<float>(l.dC0);
+  m_fG1 = static_cast<float>(l.dG1);
+  m_fG0 = static_cast<float>(l.dG0);
+  m_fRm = static_cast<float>(l.dRm);
+  m_fXm = static_cast<float>(l.dXm);
+  m_nReactor = l.byReactor ? 1 : 0;
+  m_fReactorX = l.fReactorX;
+  m_fRatedI = static_cast<float>(unit->dRatedI);
+  m_fRatedU = static_cast<float>(unit->dRatedU);
+  SetHandlers({
+      {IDC_LINE_BUS, qxfw::SelChange, [this] { OnSelchangeBus(); }},
+      {IDC_EQ_KIND, qxfw::SelChange, [this] { OnSelchangeKind(); }},
+  });
+}
+
+void CLineParamDlg::DoDataExchange(qxfw::DataExchange& dx) {
+  CEquipParamDlg::DoDataExchange(dx);
+  dx.comboIndex(IDC_EQ_KIND, m_nKind);
+  dx.number(IDC_LINE_LENGTH, m_fLength);
+  dx.number(IDC_LINE_R1, m_fR1);
+  dx.number(IDC_LINE_R0, m_fR0);
+  dx.number(IDC_LINE_X1, m_fX1);
+  dx.number(IDC_LINE_X0, m_fX0);
+  dx.number(IDC_LINE_C1, m_fC1);
+  dx.number(IDC_LINE_C0, m_fC0);
+  dx.number(IDC_LINE_G1, m_fG1);
+  dx.number(IDC_LINE_G0, m_fG0);
+  dx.number(IDC_LINE_RM, m_fRm);
+  dx.number(IDC_LINE_XM, m_fXm);
+  dx.check(IDC_LINE_REACTOR, m_nReactor);
+  dx.number(IDC_LINE_REACTOR_X, m_fReactorX);
+  dx.number(IDC_LINE_RATED_I, m_fRatedI);
+  dx.number(IDC_LINE_RATED_U, m_fRatedU);
+}
+
+bool CLineParamDlg::OnInitDialog() {
+  CEquipParamDlg::OnInitDialog();
+  FillUnitCombo(itemAs<QComboBox>(IDC_LINE_BUS), m_pWIRFile, "〈不关联任何母线〉", m_pUnit->Line.dwBusID,
+                [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_BUS; }, 0, false);
+  FillUnitCombo(itemAs<QComboBox>(IDC_LINE_PARTNER), m_pWIRFile, "〈没有双回线〉", m_pUnit->Line.dwParallelID,
+                [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_LINE; }, m_dwID, false);
+  if (auto* bus = itemAs<QComboBox>(IDC_LINE_BUS)) m_nBus = bus->currentIndex();
+  if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
+  SetupSensorGrid(3, 3, {160, 80, 80}, true);
+  DisableForViewing({IDC_EQ_NAME, IDC_LINE_BUS, IDC_LINE_RATED_U, IDC_LINE_RATED_I, IDC_EQ_KIND, IDC_LINE_LENGTH,
+                     IDC_LINE_PARTNER, IDC_LINE_R1, IDC_LINE_R0, IDC_LINE_X1, IDC_LINE_X0, IDC_LINE_C1, IDC_LINE_C0,
+                     IDC_LINE_G1, IDC_LINE_G0, IDC_LINE_RM, IDC_LINE_XM, IDC_LINE_REACTOR, IDC_LINE_REACTOR_X});
+  return false;
+}
+
+void CLineParamDlg::OnSelchangeBus() {
+  auto* bus = itemAs<QComboBox>(IDC_LINE_BUS);
+  if (!bus) return;
+  m_nBus = bus->currentIndex();
+  const uint32_t id = SelectedUnitID(bus);
+  if (m_nBus < 0 || id == 0 || !m_pWIRFile) return;
+  if (const UNIT1_STRUCT* u = m_pWIRFile->GetUnit1(id)) {
+    m_fRatedU = static_cast<float>(u->dRatedU);
+    SetDlgItemText(IDC_LINE_RATED_U, FormatNumber(m_fRatedU));
+  }
+}
+
+void CLineParamDlg::OnSelchangeKind() {
+  auto* kind = itemAs<QComboBox>(IDC_EQ_KIND);
+  if (!kind) return;
+  m_nKind = kind->currentIndex();
+  const bool feeder = m_nKind != 1 && m_nKind != 2;
+  for (int id : {IDC_LINE_LENGTH, IDC_LINE_REACTOR, IDC_LINE_REACTOR_X}) EnableItem(id, feeder);
+}
+
+void CLineParamDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (!CheckName()) return;
+  if (m_nKind == 1 || m_nKind == 2) {
+    m_fLength = 0;
+    m_nReactor = 0;
+    m_fReactorX = 0;
+  } else {
+    if (!(m_fR1 > 0)) return Refuse("线路单位正序电阻参数无效！请重新设定！", IDC_LINE_R1);
+    if (!(m_fR0 > 0)) return Refuse("线路单位零序电阻参数无效！请重新设定！", IDC_LINE_R0);
+    if (!(m_fX1 > 0)) return Refuse("线路单位正序电抗参数无效！请重新设定！", IDC_LINE_X1);
+    if (!(m_fX0 > 0)) return Refuse("线路单位零序电抗参数无效！请重新设定！", IDC_LINE_X0);
+  }
+  if (!(m_fRatedI > 0)) return Refuse("额定电流参数无效！请重新设定！", IDC_LINE_RATED_I);
+  const uint32_t busID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_BUS));
+
+  if (!StoreSensors()) return;
+  // Ties of the current transformers to the bus's voltage transformer.
+  uint32_t firstPT = 0;
+  for (uint32_t k = 0; k < m_nPosCount; ++k) {
+    UNIT2_STRUCT& s = m_Sensors[k];
+    if (!IsRowConfigured(RowOf(k))) continue;
+    if (m_pUnit->Line.dwBusID != busID) s.Pt.dwPTID = 0;
+    if (busID != 0) {
+      if (m_pPos[k].wCode == 111) {
+        const auto* sensors = static_cast<const UNIT2_STRUCT*>(m_pWIRFile->GetUnit(2));
+        const int count = m_pWIRFile->GetCount(2);
+        for (int i = 0; sensors && i < count; ++i) {
+          if (sensors[i].byKind == wir::SENSOR_PT && sensors[i].dwOwner == busID && sensors[i].byRole == 101) {
+            s.Pt.dwPTID = sensors[i].dwID;
+            break;
+          }
+        }
+        firstPT = s.Pt.dwPTID;
+      } else if (m_pPos[k].wCode == 113 && s.Pt.dwPTID == 0) {
+        s.Pt.dwPTID = firstPT;
+      }
+    }
+  }
+  if (!ConfirmSensors()) return;
+
+  if (const UNIT1_STRUCT* bus = busID ? m_pWIRFile->GetUnit1(busID) : nullptr) m_fRatedU = static_cast<float>(bus->dRatedU);
+  UNIT1_LINE& l = m_pUnit->Line;
+  m_pUnit->dRatedU = m_fRatedU;
+  m_pUnit->dRatedI = m_fRatedI;
+  StoreCommon();
+  m_pUnit->bySubType = static_cast<uint8_t>(m_nKind < 0 ? 0 : m_nKind);
+  l.dwBusID = busID;
+  l.dwParallelID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_PARTNER));
+  l.dLength = m_fLength;
+  l.dR1 = m_fR1;
+  l.dR0 = m_fR0;
+  l.dX1 = m_fX1;
+  l.dX0 = m_fX0;
+  l.dC1 = m_fC1;
+  l.dC0 = m_fC0;
+  l.dG1 = m_fG1;
+  l.dG0 = m_fG0;
+  l.dRm = m_fRm;
+  l.dXm = m_fXm;
+  l.byReactor = static_cast<uint8_t>(m_nReactor ? 1 : 0);
+  l.fReactorX = m_fReactorX;
+
+  // Partnership symmetry on the configuration's other lines.
+  auto* units = static_cast<UNIT1_STRUCT*>(m_pWIRFile->GetUnit(1));
+  const int count = m_pWIRFile->GetCount(1);
+  const uint32_t partner = l.dwParallelID;
+  for (int i = 0; units && i < count; ++i) {
+    UNIT1_STRUCT& u = units[i];
+    if (u.byType != wir::UNIT_LINE || u.dwID == m_dwID) continue;
+    if (u.Line.dwParallelID == m_dwID) u.Line.dwParallelID = 0;
+    if (partner && u.Line.dwParallelID == partner) u.Line.dwParallelID = 0;
+    if (partner && u.dwID == partner) u.Line.dwParallelID = m_dwID;
+  }
+  Dialog::OnOK();
+}

@@ -1,0 +1,342 @@
+#include "dialogs/equip/trndlg.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/globals.h"
+#include "platform/ui/gbk.h"
+#include "ui_604_main_transformer.h"
+#include "ui_649_aux_transformer.h"
+#include "ui_650_exci_transformer.h"
+
+namespace {
+
+constexpr unsigned kLeft = gridctl::DT_LEFT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
+constexpr unsigned kRight = gridctl::DT_RIGHT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
+constexpr unsigned kCentre = gridctl::DT_CENTER | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
+constexpr qxfw::COLORREF kGreyCell = qxfw::RGB(225, 225, 225);
+
+// Winding-grid row of each side record and back: rows 1 high, 2 medium, 3 low.
+TRN_SIDE& SideOfRow(UNIT1_STRUCT& u, int row) {
+  return u.Trn.Side[row == 1 ? wir::TRN_SIDE_HV : row == 2 ? wir::TRN_SIDE_MV : wir::TRN_SIDE_LV];
+}
+
+int IndexOf(const CDWordArray& codes, uint32_t code) {
+  auto it = std::find(codes.begin(), codes.end(), code);
+  return it == codes.end() ? 0 : static_cast<int>(it - codes.begin());
+}
+
+}  // namespace
+
+CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
+    : CEquipParamDlg(setup, file, unit, parent), m_eVariant(v) {
+  UNIT1_TRN& t = unit->Trn;
+  if (v == MAIN) {
+    if (t.byWinding == 0) t.byWinding = wir::WIND_THREE;
+  } else if (v == AUX) {
+    if (t.byWinding == 0) t.byWinding = wir::WIND_TWO;
+    unit->bySubType = wir::TRN_STATION;
+  } else {
+    t.byWinding = wir::WIND_TWO;
+    unit->bySubType = wir::TRN_EXCITATION;
+  }
+  // Default side voltages high / medium / low (0: none).
+  static const double kDefaults[3][3] = {{500, 220, 110}, {110, 35, 35}, {35, 0, 10}};
+  const double* d = kDefaults[v];
+  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_HV].dRatedU = d[0];
+  if (d[1] > 0 && t.Side[wir::TRN_SIDE_MV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_MV].dRatedU = d[1];
+  if (t.Side[wir::TRN_SIDE_LV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_LV].dRatedU = d[2];
+  if (t.dCapacity < 0.001) t.dCapacity = 60.0;
+  m_fCapacity = static_cast<float>(t.dCapacity);
+  m_nSubType = unit->bySubType;
+  m_nSelfComp = t.bySelfComp ? 1 : 0;
+  m_nWinding = t.byWinding;
+
+  m_RatedU = {"750.00", "600.00", "500.00", "300.00", "220.00", "110.00", "35.00", "10.00", "6.00"};
+  m_Branch2 = {"1个分支", "2个分支"};
+  m_Branch3 = {"1个分支", "2个分支", "3个分支"};
+  m_HighConn = {"Y", "D"};
+  m_HighCodes = {101, 102};
+  m_ConnB = {"Y12(Y0)", "Y6", "D1", "D5", "D7", "D11"};
+  m_CodesB = {110, 111, 112, 113, 114, 115};
+  m_ConnC = {"Y1", "Y5", "Y7", "Y11", "D12(D0)", "D6"};
+  m_CodesC = {130, 131, 132, 133, 134, 135};
+
+  SetHandlers({
+      {IDC_TRN_WINDING, qxfw::SelChange, [this] { OnSelchangeWinding(); }},
+      {IDC_TRN_WGRID, GN_ENDEDIT,
+       [this](qxfw::Notification& n) {
+         if (const auto* nm = static_cast<const GRID_NOTIFY*>(n.data)) OnEndEditWindingGrid(nm->row, nm->col);
+       }},
+  });
+}
+
+CMainTrnParamDlg::CMainTrnParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
+    : CTrnParamDlg(MAIN, {604, qxfw::Template<Ui::MainTrnParamDlg>(), kPosMainTrPhase, "%lu#主变", 2000.0, false},
+                   file, unit, parent) {}
+CAuxTrnParamDlg::CAuxTrnParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
+    : CTrnParamDlg(AUX, {649, qxfw::Template<Ui::AuxTrnParamDlg>(), kPosAuxTrPhase, "%lu#厂用变", 2000.0, false},
+                   file, unit, parent) {}
+CExciTrnParamDlg::CExciTrnParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
+    : CTrnParamDlg(EXCI, {650, qxfw::Template<Ui::ExciTrnParamDlg>(), kPosExciTrPhase, "%lu#励磁变", 2000.0, false},
+                   file, unit, parent) {}
+
+void CTrnParamDlg::DoDataExchange(qxfw::DataExchange& dx) {
+  CEquipParamDlg::DoDataExchange(dx);
+  dx.number(IDC_TRN_CAPACITY, m_fCapacity);
+  dx.check(IDC_TRN_SELFCOMP, m_nSelfComp);
+  dx.comboIndex(IDC_EQ_KIND, m_nSubType);
+}
+
+int CTrnParamDlg::WindingType() const {
+  auto* list = itemAs<QComboBox>(IDC_TRN_WINDING);
+  if (!list || list->currentIndex() < 0) return 0;
+  return list->currentData().toInt();
+}
+
+void CTrnParamDlg::SetConnectionLists(int row, bool highIsY, bool reset, uint8_t storedCode) {
+  GRID_CELL* cell = m_pWGrid->GetCell(row, 3);
+  const CStringArray& texts = highIsY ? m_ConnB : m_ConnC;
+  const CDWordArray& codes = highIsY ? m_CodesB : m_CodesC;
+  cell->pOptions = &texts;
+  cell->pOptionValues = &codes;
+  cell->nCurSel = reset ? 0 : IndexOf(codes, storedCode);
+  cell->strText = texts[static_cast<size_t>(cell->nCurSel)];
+  if (!reset) cell->strOriginal = cell->strText;
+}
+
+bool CTrnParamDlg::OnInitDialog() {
+  CEquipParamDlg::OnInitDialog();
+  static const char* const kTitles[] = {"设置主变压器参数", "设置厂用变压器参数", "设置励磁变压器参数"};
+  setWindowTitle(qxfw::FromGbk(kTitles[m_eVariant]));
+  if (m_Images.GetImageCount() == 0) m_Images.Create(RowMarkStrip(), 16, QColor(0, 255, 0));
+
+  // Winding types.
+  if (auto* list = itemAs<QComboBox>(IDC_TRN_WINDING)) {
+    list->clear();
+    if (m_eVariant == MAIN) list->addItem(qxfw::FromGbk("自耦变"), wir::WIND_AUTO);
+    list->addItem(qxfw::FromGbk("两卷变"), wir::WIND_TWO);
+    if (m_eVariant != EXCI) list->addItem(qxfw::FromGbk("三卷变"), wir::WIND_THREE);
+    list->setCurrentIndex(m_eVariant == EXCI ? 0 : list->findData(m_nWinding));
+    if (m_eVariant == EXCI) list->setEnabled(false);
+  }
+
+  // Winding grid.
+  m_pWGrid = itemAs<CGridCtrl>(IDC_TRN_WGRID);
+  if (m_pWGrid) {
+    const bool exci = m_eVariant == EXCI;
+    SetupGridLook(m_pWGrid, 4, 4, {88, 148, exci ? 0 : 100, 128});
+    const char* headers[] = {"", "一次侧额定电压（kV）", "分支数", "接线方式"};
+    for (int c = 0; c < 4; ++c) {
+      m_pWGrid->GetCell(0, c)->strText = headers[c];
+      m_pWGrid->GetCell(0, c)->nFormat = kCentre;
+    }
+    const char* rows[] = {"", "高压侧", "中压侧", "低压侧"};
+    for (int r = 1; r <= 3; ++r) {
+      m_pWGrid->GetCell(r, 0)->strText = rows[r];
+      m_pWGrid->GetCell(r, 0)->nFormat = kLeft;
+    }
+    const uint8_t highCode = m_pUnit->Trn.Side[wir::TRN_SIDE_HV].byGroup;
+    for (int r = 1; r <= 3; ++r) {
+      const TRN_SIDE& side = SideOfRow(*m_pUnit, r);
+      GRID_CELL* u = m_pWGrid->GetCell(r, 1);
+      u->nFormat = kRight;
+      u->nType = g_CellKindCombo;
+      u->pOptions = &m_RatedU;
+      u->strText = u->strOriginal = FormatNumber(side.dRatedU);
+
+      GRID_CELL* b = m_pWGrid->GetCell(r, 2);
+      b->nFormat = kLeft;
+      if (m_eVariant == MAIN || (m_eVariant == AUX && r == 3)) {
+        b->nType = g_CellKindList;
+        b->pOptions = (m_eVariant == MAIN && r == 3) ? &m_Branch3 : &m_Branch2;
+        int sel = side.byBranches > 0 ? side.byBranches - 1 : 0;
+        if (sel >= static_cast<int>(b->pOptions->size())) sel = static_cast<int>(b->pOptions->size()) - 1;
+        b->nCurSel = sel;
+        b->strText = b->strOriginal = (*b->pOptions)[static_cast<size_t>(sel)];
+      } else if (m_eVariant == AUX) {
+        b->nType = GVT_READONLY;
+        b->strText = b->strOriginal = "1个分支";
+        b->crText = qxfw::RGB(128, 128, 128);
+      } else {
+        b->nType = GVT_READONLY;
+        b->crBack = kGreyCell;
+      }
+
+      GRID_CELL* c = m_pWGrid->GetCell(r, 3);
+      c->nFormat = kLeft;
+      c->nType = g_CellKindList;
+      if (r == 1) {
+        c->pOptions = &m_HighConn;
+        c->pOptionValues = &m_HighCodes;
+        c->nCurSel = IndexOf(m_HighCodes, highCode);
+        c->strText = c->strOriginal = m_HighConn[static_cast<size_t>(c->nCurSel)];
+      } else {
+        SetConnectionLists(r, highCode != 102, false, side.byGroup);
+      }
+    }
+    if (exci) {
+      m_pWGrid->SetRowHeight(2, 0);
+      m_pWGrid->ResetScrollBars();
+      m_pWGrid->ExpandToFit();
+    } else {
+      m_pWGrid->ResetScrollBars();
+      m_pWGrid->ExpandColumnsToFit();
+    }
+  }
+
+  // Sensor grid: rows without a position of the set are hidden.
+  SetupSensorGrid(9, 3, {200, 80, 80}, m_eVariant == EXCI);
+  if (m_pGrid) {
+    for (int r = 1; r < 9; ++r) {
+      bool inSet = false;
+      for (uint32_t k = 0; k < m_nPosCount; ++k) inSet = inSet || RowOf(k) == r;
+      if (!inSet) ShowSensorRow(r, false, MARK_NONE);
+    }
+  }
+  if (m_eVariant != EXCI) ApplyWindingRule();
+  DisableForViewing({IDC_EQ_NAME, IDC_TRN_CAPACITY, IDC_TRN_WINDING, IDC_EQ_KIND, IDC_TRN_SELFCOMP});
+  return true;
+}
+
+int CTrnParamDlg::Branches(int windingRow) const {
+  const GRID_CELL* b = m_pWGrid ? m_pWGrid->GetCell(windingRow, 2) : nullptr;
+  return b && b->nCurSel >= 0 && b->pOptions ? b->nCurSel + 1 : 1;
+}
+
+void CTrnParamDlg::ApplyBranchRule(int windingRow) {
+  const int n = Branches(windingRow);
+  if (m_eVariant == MAIN) {
+    if (windingRow == 1) ShowSensorRow(2, n >= 2, MARK_NONE);
+    if (windingRow == 2) ShowSensorRow(4, n >= 2, MARK_NONE);
+    if (windingRow == 3) {
+      ShowSensorRow(7, n >= 3, MARK_NONE);
+      ShowSensorRow(6, n >= 2, MARK_NONE);
+    }
+  } else if (m_eVariant == AUX && windingRow == 3) {
+    ShowSensorRow(6, n >= 2, MARK_NONE);
+  }
+}
+
+void CTrnParamDlg::ApplyWindingRule() {
+  if (!m_pWGrid || !m_pGrid) return;
+  const int type = WindingType();
+  GRID_CELL* conn = m_pWGrid->GetCell(2, 3);
+  const int rowHeight = m_pWGrid->GetRowHeight(1);
+  if (type == wir::WIND_TWO) {
+    m_pWGrid->SetRowHeight(2, 0);
+  } else {
+    m_pWGrid->SetRowHeight(2, rowHeight);
+    if (type == wir::WIND_AUTO) {
+      conn->nType = GVT_READONLY;
+      conn->crBack = conn->crText = kGreyCell;
+      conn->nState &= ~GVIS_MODIFIED;
+    } else {
+      conn->nType = g_CellKindList;
+      conn->crBack = conn->crText = CLR_DEFAULT;
+    }
+  }
+  if (m_eVariant == MAIN) {
+    ShowSensorRow(8, type == wir::WIND_AUTO, MARK_NONE);
+    if (type == wir::WIND_TWO) {
+      ShowSensorRow(3, false, MARK_NONE);
+      ShowSensorRow(4, false, MARK_NONE);
+    } else {
+      ShowSensorRow(3, true, MARK_NONE);
+      ShowSensorRow(4, true, MARK_NONE);
+      ApplyBranchRule(2);
+    }
+    ApplyBranchRule(1);
+    ApplyBranchRule(3);
+  } else {
+    ShowSensorRow(8, false, MARK_NONE);
+    ShowSensorRow(3, type != wir::WIND_TWO, MARK_NONE);
+    ApplyBranchRule(3);
+  }
+  m_pWGrid->ResetScrollBars();
+  m_pWGrid->viewport()->update();
+  m_pGrid->ResetScrollBars();
+  m_pGrid->viewport()->update();
+}
+
+void CTrnParamDlg::OnSelchangeWinding() {
+  if (m_eVariant == EXCI) return;
+  ApplyWindingRule();
+}
+
+void CTrnParamDlg::OnEndEditWindingGrid(int row, int col) {
+  if (!m_pWGrid) return;
+  if (col == 2 && m_eVariant != EXCI) {
+    ApplyBranchRule(row);
+    if (m_pGrid) {
+      m_pGrid->ResetScrollBars();
+      m_pGrid->viewport()->update();
+    }
+  } else if (col == 3 && row == 1) {
+    const auto code = m_pWGrid->GetCell(1, 3)->SelectedOptionValue();
+    const bool highIsY = code && *code == 101;
+    SetConnectionLists(2, highIsY, true, 0);
+    SetConnectionLists(3, highIsY, true, 0);
+    m_pWGrid->viewport()->update();
+  }
+}
+
+void CTrnParamDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const int type = m_eVariant == EXCI ? wir::WIND_TWO : WindingType();
+  if (!CheckName()) return;
+  char text[160];
+  const double high = CellNumber(m_pWGrid, 1, 1);
+  if (!(high > 0)) {
+    std::snprintf(text, sizeof text, "变压器【高压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(high).c_str());
+    return Refuse(text);
+  }
+  const double low = CellNumber(m_pWGrid, 3, 1);
+  if (!(low > 0)) {
+    std::snprintf(text, sizeof text, "变压器【低压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(low).c_str());
+    return Refuse(text);
+  }
+  const bool hasMedium = m_eVariant != EXCI && type != wir::WIND_TWO;
+  const double medium = hasMedium ? CellNumber(m_pWGrid, 2, 1) : 0;
+  if (hasMedium && !(medium > 0)) {
+    std::snprintf(text, sizeof text, "变压器【中压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(medium).c_str());
+    return Refuse(text);
+  }
+  if (!(m_fCapacity > 0)) return Refuse("额定容量参数无效！", IDC_TRN_CAPACITY);
+  if (!StoreSensors()) return;
+  if (!ConfirmSensors()) return;
+
+  StoreCommon();
+  UNIT1_TRN& t = m_pUnit->Trn;
+  t.dCapacity = m_fCapacity;
+  t.byWinding = static_cast<uint8_t>(type);
+  t.bySelfComp = static_cast<uint8_t>(m_nSelfComp ? 1 : 0);
+  m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType < 0 ? 0 : m_nSubType);
+  auto code = [this](int row) {
+    const auto v = m_pWGrid->GetCell(row, 3)->SelectedOptionValue();
+    return static_cast<uint8_t>(v ? *v : 0);
+  };
+  auto branches = [this](int row) {
+    if (m_eVariant == MAIN || (m_eVariant == AUX && row == 3)) return static_cast<uint8_t>(Branches(row));
+    return static_cast<uint8_t>(1);
+  };
+  TRN_SIDE& hv = t.Side[wir::TRN_SIDE_HV];
+  hv.dRatedU = high;
+  hv.byGroup = code(1);
+  hv.byBranches = branches(1);
+  TRN_SIDE& lv = t.Side[wir::TRN_SIDE_LV];
+  lv.dRatedU = low;
+  lv.byGroup = code(3);
+  lv.byBranches = branches(3);
+  TRN_SIDE& mv = t.Side[wir::TRN_SIDE_MV];
+  if (!hasMedium) {
+    std::memset(&mv, 0, sizeof mv);
+  } else {
+    mv.dRatedU = medium;
+    mv.byGroup = code(2);
+    mv.byBranches = branches(2);
+  }
+  EndDialog(qxfw::IDOK);
+}
