@@ -1,5 +1,7 @@
 #include "editor/dialog_hooks.h"
 
+#include "dialogs/channel/achnldlg.h"
+#include "dialogs/channel/dchnldlg.h"
 #include "platform/ui/wintypes.h"
 
 namespace {
@@ -9,9 +11,10 @@ ChannelDialogStandIn::Fn& StandIn() {
 }
 }  // namespace
 
-int RunAChnlDlg(CWIRFile& wir, int channel, QWidget*) {
+int RunAChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::Analog, wir, channel, 1);
-  return qxfw::IDCANCEL;
+  CAChnlDlg dlg(&wir, channel, parent);
+  return dlg.DoModal();
 }
 
 int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget*) {
@@ -19,9 +22,10 @@ int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget*) {
   return qxfw::IDCANCEL;
 }
 
-int RunDChnlDlg(CWIRFile& wir, int channel, QWidget*) {
+int RunDChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::Digital, wir, channel, 1);
-  return qxfw::IDCANCEL;
+  CDChnlDlg dlg(&wir, channel, parent);
+  return dlg.DoModal();
 }
 
 ChannelDialogStandIn::ChannelDialogStandIn(Fn fn) : saved_(StandIn()) { StandIn() = std::move(fn); }
