@@ -1,6 +1,7 @@
 #include "editor/dialog_hooks.h"
 
 #include "dialogs/channel/achnldlg.h"
+#include "dialogs/channel/achnlgroupdlg.h"
 #include "dialogs/channel/dchnldlg.h"
 #include "platform/ui/wintypes.h"
 
@@ -17,9 +18,10 @@ int RunAChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
   return dlg.DoModal();
 }
 
-int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget*) {
+int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::AnalogGroup, wir, first, count);
-  return qxfw::IDCANCEL;
+  CAChnlGroupDlg dlg(&wir, first, count, parent);
+  return dlg.DoModal();
 }
 
 int RunDChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
