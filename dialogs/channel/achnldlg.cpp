@@ -155,6 +155,12 @@ void CAChnlDlg::OnKind(int button) {
 void CAChnlDlg::KeepTypedTexts() {
   m_strName = GetDlgItemText(6011);
   m_strUnitText = GetDlgItemText(6032);
+  if (Shown(6033)) m_strNewSensor = GetDlgItemText(6033);
+}
+
+bool CAChnlDlg::Shown(int id) const {
+  QWidget* w = item(id);
+  return w && !w->isHidden();
 }
 
 void CAChnlDlg::EnableUnitText() {
@@ -211,6 +217,7 @@ void CAChnlDlg::ApplyKind(int button) {
   }
   SetDlgItemText(6206, row->newLabel);
   m_strNewSensor = Format(row->newName, m_nChnl + 1);
+  SetDlgItemText(6033, m_strNewSensor);
 
   m_cbQuantity->clear();
   for (int code : row->codes) chnldlg::AddCodeItem(m_cbQuantity, QuantityName(code), code);
@@ -264,6 +271,9 @@ void CAChnlDlg::OnSelchangeUnit() {
         if (set[i].nKind == kind) chnldlg::AddItem(m_cbPosition, chnldlg::FieldText(set[i].szLabel), &set[i]);
     }
   }
+  // Filling the list picks nothing: the edit keeps the sensor name.
+  m_cbPosition->setCurrentIndex(-1);
+  m_cbPosition->setEditText(qxfw::FromGbk(m_strNewSensor));
 
   double freq = m_pFile->GetHead()->dSysFreq;
   if (unit && unit->byType == wir::UNIT_GENERATOR && unit->Gen.fRatedFreq >= 1.0f) freq = unit->Gen.fRatedFreq;

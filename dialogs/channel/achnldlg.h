@@ -47,6 +47,7 @@ class CAChnlDlg : public qxfw::Dialog {
   // puts all values back into the controls.
   void KeepTypedTexts();
   void EnableUnitText();
+  bool Shown(int id) const;
 
   int m_nAppliedKind = -1;
   int m_nPosIndex = -1;

@@ -217,6 +217,7 @@ void CAChnlGroupDlg::ApplyKind(int button) {
   SetDlgItemText(6204, voltage ? "副边额定值(KV)" : "副边额定值(A)");
   SetDlgItemText(6206, voltage ? "新增的【交流电压互感器】说明" : "新增的【交流电流互感器】说明");
   m_strNewSensor.clear();
+  SetDlgItemText(6033, m_strNewSensor);
   m_pGrid->GetCell(0, 3)->strText = voltage ? "额定值(V)" : "额定值(A)";
   m_pGrid->GetCell(0, 4)->strText = voltage ? "量程(V)" : "量程(A)";
   for (int r = 1; r <= m_nCount; ++r) {
@@ -246,6 +247,8 @@ void CAChnlGroupDlg::ApplyKind(int button) {
 void CAChnlGroupDlg::OnSelchangeUnit() {
   const int sel = m_cbUnit->currentIndex();
   if (sel == m_nUnitIndex) return;
+  // A name typed for a new sensor outlives the emptied position list.
+  if (QWidget* w = item(6033); w && !w->isHidden()) m_strNewSensor = GetDlgItemText(6033);
   m_cbPosition->clear();
   m_cbSensor->clear();
   m_nSensorIndex = -1;
@@ -265,6 +268,9 @@ void CAChnlGroupDlg::OnSelchangeUnit() {
         if (set[i].nKind == kind) chnldlg::AddItem(m_cbPosition, chnldlg::FieldText(set[i].szLabel), &set[i]);
     }
   }
+  // Filling the list picks nothing: the edit keeps the sensor name.
+  m_cbPosition->setCurrentIndex(-1);
+  m_cbPosition->setEditText(qxfw::FromGbk(m_strNewSensor));
 
   double freq = m_pFile->GetHead()->dSysFreq;
   if (unit && unit->byType == wir::UNIT_GENERATOR && unit->Gen.fRatedFreq >= 1.0f) freq = unit->Gen.fRatedFreq;

@@ -226,6 +226,22 @@ TEST_F(AChnlDlgTest, NewSensorTakesTheChannelNameAndRefusesADuplicate) {
   EXPECT_EQ(wirfix::Snapshot(s_.f()), before);
 }
 
+TEST_F(AChnlDlgTest, TypedSensorNameOutlivesAUnitChangeButNotAKindChange) {
+  CAChnlDlg dlg(&s_.f(), 3);
+  RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Press(d, 6082);
+    TypeCombo(d, 6033, "备用TA");
+    Choose(d, 6018, Index(d, 6018, "线路一"));
+    EXPECT_EQ(Text(d, 6033), "备用TA");
+    Press(d, 6081);
+    EXPECT_EQ(Text(d, 6033), "4#交流电压");
+    // The expert button is reached by its mnemonic.
+    EXPECT_FALSE(Enabled(d, 6047));
+    QTest::keyClick(&d, Qt::Key_NumberSign, Qt::AltModifier);
+    EXPECT_TRUE(Enabled(d, 6047));
+  });
+}
+
 TEST_F(AChnlDlgTest, HighFrequencySensorCarriesOnlyNameAndOwner) {
   CAChnlDlg dlg(&s_.f(), 6);
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {

@@ -114,6 +114,7 @@ TEST_F(GroupDlgTest, NewCurrentGroupOnALineGetsSensorChannelsAndMapEntries) {
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
     Choose(d, 6018, Index(d, 6018, "线路一"));
     EXPECT_EQ(Items(d, 6033), (std::vector<std::string>{"【重新输入】", "电流１", "电流２"}));
+    EXPECT_EQ(Text(d, 6033), "");  // filling the positions picks none
     Choose(d, 6033, 1);
     TypeCombo(d, 6033, "");
     TypeCombo(d, 6024, "600");
@@ -176,6 +177,10 @@ TEST_F(GroupDlgTest, ClearedRowFreesItsChannelAndPositionWithoutZeroSequenceMaps
   ASSERT_EQ(rc, qxfw::IDOK);
   EXPECT_TRUE(AllZero(ch(7)));
   EXPECT_EQ(ch(6).byCode, wir::Q_IC);
+  const UNIT2_STRUCT* s = b.File().GetUnit2(static_cast<uint32_t>(ch(4).dwU2ID));
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->szName, "线路一电流２");  // the picked position names the new sensor
+  EXPECT_EQ(s->byRole, 113);
   EXPECT_NE(b.File().U1U2CHMapGet(line, 113, wir::CRIT_LINE, wir::Q_IC), nullptr);
   for (int i = 0; i < b.File().GetCount(12); ++i)
     EXPECT_NE(Val(static_cast<U1U2CH_MAP*>(b.File().GetUnit(12))[i].wChnl), 7);
