@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,22 @@ void BM_ReadFloor(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image(6).size()));
 }
 BENCHMARK(BM_ReadFloor)->UseRealTime();
+
+// The same into a buffer allocated for each read, as the object allocates
+// its arrays (a block this large comes fresh from the system each time).
+void BM_ReadFloorFresh(benchmark::State& state) {
+  const std::string& path = MaximalPath();
+  for (auto _ : state) {
+    qxcore::DiskFile f;
+    if (!f.Open(path, qxcore::OpenMode::Read)) std::abort();
+    std::vector<uint8_t> bytes(f.GetLength());
+    if (f.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) std::abort();
+    f.Close();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Image(6).size()));
+}
+BENCHMARK(BM_ReadFloorFresh)->UseRealTime();
 
 // Read by path: CheckFile, the read and Update.
 void BM_ReadUpdate(benchmark::State& state) {
@@ -321,17 +338,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      auto& [sum, count] = times_[r.benchmark_name()];
-      sum += r.real_accumulated_time / double(r.iterations);
-      ++count;
+      times_[r.benchmark_name()].push_back(r.real_accumulated_time / double(r.iterations));
       for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + "/" + name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    std::printf("\nRatios (same run; real time per iteration)\n");
+    std::printf("\nRatios (same run; median over the repetitions of the real time per iteration)\n");
     Ratio("Read + Update / read of the bytes", "BM_ReadUpdate/real_time", "BM_ReadFloor/real_time", 3.0);
+    Ratio("  the same / read into a fresh buffer", "BM_ReadUpdate/real_time", "BM_ReadFloorFresh/real_time", 3.0);
     Ratio("Save / atomic write of the bytes", "BM_Save/real_time", "BM_SaveFloor/real_time", 2.0);
     for (const char* op : {"BM_Copy", "BM_Update", "BM_UpdateAgain", "BM_U1U2CHMapFill", "BM_Fdz"}) {
       const std::string one = std::string(op) + "/1", six = std::string(op) + "/6";
@@ -354,7 +370,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   double Time(const std::string& name) const {
     auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second.first / it->second.second;
+    if (it == times_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
   }
   double Counter(const std::string& name) const {
     auto it = counters_.find(name);
@@ -366,7 +385,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("  %-36s %8.2f  (goal below %.0f: %s)\n", what, a / b, goal, a / b < goal ? "met" : "MISSED");
   }
 
-  std::map<std::string, std::pair<double, int>> times_;
+  std::map<std::string, std::vector<double>> times_;  // per repetition
   std::map<std::string, double> counters_;
 };
 

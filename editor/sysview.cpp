@@ -236,6 +236,8 @@ void CSYSView::FillCountLists(uint16_t type) {
   if (!analog || !digital) return;
   analog->clear();
   digital->clear();
+  analog->setPlaceholderText(QString());
+  digital->setPlaceholderText(QString());
   int na = 0, nd = 0;
   if (type <= 2 || type == 9) {
     na = 6, nd = 6;
@@ -283,9 +285,12 @@ void CSYSView::ApplyModel(bool fromShow) {
 
   if (fromShow) {
     // The head's own counts; one that the model does not offer shows no
-    // selection and stays until the user chooses.
+    // selection (the box names the head's count greyed) and stays until the
+    // user chooses.
     analog->setCurrentIndex(m_nAnalogIndex < analog->count() ? m_nAnalogIndex : -1);
     digital->setCurrentIndex(m_nDigitalIndex < digital->count() ? m_nDigitalIndex : -1);
+    if (analog->currentIndex() < 0) analog->setPlaceholderText(FromGbk(CountText(m_Head.nAC)));
+    if (digital->currentIndex() < 0) digital->setPlaceholderText(FromGbk(CountText(m_Head.nDC)));
     return;
   }
 

@@ -3,7 +3,6 @@
 #include <QBitmap>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <cstring>
@@ -51,6 +50,7 @@ CWIRView::CWIRView() {
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
   list->setAllColumnsShowFocus(true);
+  list->setTextElideMode(Qt::ElideNone);  // narrow cells clip their text, as the list control did
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->header()->setSectionsMovable(true);                  // header drag and drop
   list->header()->setStretchLastSection(false);

@@ -194,4 +194,38 @@ bool TrmThreshold(double sMva, double uH, double nBase, double factor, double& v
   return std::isfinite(v);
 }
 
+bool CompensateTrmBranches(const Channels& ch, const UNIT1_STRUCT& trm, FDZ_TRM_BRANCH* br, int lowLast,
+                           double factor, float& threshold, bool& ok) {
+  const CoefChoice coef = ChooseCoefRecords(trm);
+  if (coef.side[kHigh] < 0) return false;
+
+  double nBase = 0.0;
+  ch.Ratio(br[0].slot[0], nBase);
+  const double uH = trm.Trn.Side[kHigh].dRatedU;
+  const uint8_t wt = trm.Trn.byWinding;
+  ok = true;
+
+  struct Group {
+    int first, last;
+    Side side;
+  };
+  const Group groups[] = {{0, 1, kHigh}, {2, 3, kMedium}, {4, lowLast, kLow}};
+  for (const Group& g : groups) {
+    const int rec = coef.side[g.side];
+    if (rec < 0 || (g.side == kMedium && wt == wir::WIND_TWO)) continue;
+    const double uSide = trm.Trn.Side[g.side].dRatedU;
+    for (int i = g.first; i <= g.last; ++i)
+      if (ch.Complete(br[i].slot, br[i].flags) &&
+          !CompensateBranch(ch, br[i], g_WindingCoefTable[rec], uSide, nBase * uH))
+        ok = false;
+  }
+
+  double v = 0.0;
+  if (!TrmThreshold(trm.Trn.dCapacity, uH, nBase, factor, v) || !Store(threshold, v)) {
+    threshold = 0.0f;
+    ok = false;
+  }
+  return true;
+}
+
 }  // namespace fdz

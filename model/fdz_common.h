@@ -124,4 +124,26 @@ bool CompensateBranch(const Channels& ch, FDZ_TRM_BRANCH& b, const WINDING_COEF&
 // S x 1000 / (sqrt3 x U_H) / n_base x factor.
 bool TrmThreshold(double sMva, double uH, double nBase, double factor, double& v);
 
+// The coefficient part of the matrix-compensated differentials (transformer
+// and generator-transformer unit): chooses the transformer's compensation
+// records, compensates every complete branch of a side that has one
+// (branches 0, 1 high-voltage, 2, 3 medium-voltage unless two-winding, 4 to
+// lowLast low-voltage) against the base of branch 0, and stores the
+// threshold with `factor`. False, with nothing written, when the high-voltage
+// side has no record; otherwise `ok` tells whether every value had one.
+bool CompensateTrmBranches(const Channels& ch, const UNIT1_STRUCT& trm, FDZ_TRM_BRANCH* br, int lowLast,
+                           double factor, float& threshold, bool& ok);
+
+// Sets (ok) or clears the computed bits in both flag words.
+template <typename Block>
+void SetComputed(Block* blk, uint16_t bits, bool ok) {
+  if (ok) {
+    blk->flags1 |= bits;
+    blk->flags2 |= bits;
+  } else {
+    blk->flags1 &= static_cast<uint16_t>(~bits);
+    blk->flags2 &= static_cast<uint16_t>(~bits);
+  }
+}
+
 }  // namespace fdz

@@ -180,39 +180,9 @@ void CWIRFile::FdzPTGId_InitKs(UNIT1_STRUCT* /*gen*/, UNIT1_STRUCT* trm, RE3R_FD
   bool lowSide = false;
   for (int i = 4; i <= 8; ++i) lowSide = lowSide || complete(i);
   if (!lowSide) return;
-  const CoefChoice coef = ChooseCoefRecords(*trm);
-  if (coef.side[kHigh] < 0) return;
-
-  double nBase = 0.0;
-  ch.Ratio(br[0].slot[0], nBase);
-  const double uH = trm->Trn.Side[kHigh].dRatedU;
-  bool ok = true;
-
-  struct Group {
-    int first, last;
-    Side side;
-  };
-  const Group groups[] = {{0, 1, kHigh}, {2, 3, kMedium}, {4, 8, kLow}};
-  for (const Group& g : groups) {
-    const int rec = coef.side[g.side];
-    if (rec < 0 || (g.side == kMedium && wt == wir::WIND_TWO)) continue;
-    const double uSide = trm->Trn.Side[g.side].dRatedU;
-    for (int i = g.first; i <= g.last; ++i)
-      if (complete(i) && !CompensateBranch(ch, br[i], g_WindingCoefTable[rec], uSide, nBase * uH)) ok = false;
-  }
-
-  double threshold = 0.0;
-  if (!TrmThreshold(trm->Trn.dCapacity, uH, nBase, 0.3, threshold) || !Store(blk->threshold, threshold)) {
-    blk->threshold = 0.0f;
-    ok = false;
-  }
-  if (ok) {
-    blk->flags1 |= FDZ_FLAG_COMPUTED;
-    blk->flags2 |= FDZ_FLAG_COMPUTED;
-  } else {
-    blk->flags1 &= static_cast<uint16_t>(~FDZ_FLAG_COMPUTED);
-    blk->flags2 &= static_cast<uint16_t>(~FDZ_FLAG_COMPUTED);
-  }
+  bool ok = false;
+  if (!CompensateTrmBranches(ch, *trm, br, 8, 0.3, blk->threshold, ok)) return;
+  SetComputed(blk, FDZ_FLAG_COMPUTED, ok);
 }
 
 void CWIRFile::FdzPTGId_Init(uint32_t id, RE3R_FDZ_PTG_Id* blk) {

@@ -21,27 +21,23 @@ void StartBlock(const UNIT1_STRUCT& trm, Block* blk) {
   if (trm.Trn.bySelfComp) blk->flags1 = blk->flags2 = FDZ_FLAG_SELFCOMP;
 }
 
-template <typename Block>
-void SetComputed(Block* blk, uint16_t bits, bool ok) {
-  if (ok) {
-    blk->flags1 |= bits;
-    blk->flags2 |= bits;
-  } else {
-    blk->flags1 &= static_cast<uint16_t>(~bits);
-    blk->flags2 &= static_cast<uint16_t>(~bits);
-  }
-}
-
-}  // namespace
-
-void CWIRFile::FdzTrmId_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
+// Channel step of the branch blocks: started for the transformer, slots from
+// the map entries of the block's criterion kind and roles.
+template <typename Block, size_t N>
+void InitBranchChns(CWIRFile& f, UNIT1_STRUCT* trm, Block* blk, uint16_t kind, const uint16_t (&roles)[N]) {
   if (!blk) return;
   if (!trm) {
     FdzClear(blk);
     return;
   }
   StartBlock(*trm, blk);
-  FillBranchesFromMap(Channels(*this), trm->dwID, wir::CRIT_TRN_DIFF, kTrmIdRoles, blk->branch);
+  FillBranchesFromMap(Channels(f), trm->dwID, kind, roles, blk->branch);
+}
+
+}  // namespace
+
+void CWIRFile::FdzTrmId_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
+  InitBranchChns(*this, trm, blk, wir::CRIT_TRN_DIFF, kTrmIdRoles);
 }
 
 void CWIRFile::FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
@@ -54,33 +50,9 @@ void CWIRFile::FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
   if (!complete(0)) return;
   if (wt != wir::WIND_TWO && !complete(2) && !complete(3)) return;
   if (!complete(4) && !complete(5) && !complete(6)) return;
-  const CoefChoice coef = ChooseCoefRecords(*trm);
-  if (coef.side[kHigh] < 0) return;
-
-  double nBase = 0.0;
-  ch.Ratio(br[0].slot[0], nBase);
-  const double uH = trm->Trn.Side[kHigh].dRatedU;
-  bool ok = true;
-
-  struct Group {
-    int first, last;
-    Side side;
-  };
-  const Group groups[] = {{0, 1, kHigh}, {2, 3, kMedium}, {4, 6, kLow}};
-  for (const Group& g : groups) {
-    const int rec = coef.side[g.side];
-    if (rec < 0 || (g.side == kMedium && wt == wir::WIND_TWO)) continue;
-    const double uSide = trm->Trn.Side[g.side].dRatedU;
-    for (int i = g.first; i <= g.last; ++i)
-      if (complete(i) && !CompensateBranch(ch, br[i], g_WindingCoefTable[rec], uSide, nBase * uH)) ok = false;
-  }
-
   const double factor = trm->bySubType == wir::TRN_EXCITATION ? 0.4 : 0.3;
-  double threshold = 0.0;
-  if (!TrmThreshold(trm->Trn.dCapacity, uH, nBase, factor, threshold) || !Store(blk->threshold, threshold)) {
-    blk->threshold = 0.0f;
-    ok = false;
-  }
+  bool ok = false;
+  if (!CompensateTrmBranches(ch, *trm, br, 6, factor, blk->threshold, ok)) return;
   SetComputed(blk, FDZ_FLAG_COMPUTED, ok);
 }
 
@@ -95,44 +67,42 @@ void CWIRFile::FdzTrmId_Init(uint32_t id, DU3R_FDZ_TRM_Id* blk) {
   std::memcpy(blk, &work, sizeof work);
 }
 
+namespace {
+
+// A reduced layout cut out of a computed longitudinal block: the ID, the
+// branches listed in `from` whole, both flag words and the threshold; left
+// cleared when the full block was not computed.
+template <typename Reduced, size_t N>
+void CutReduced(const DU3R_FDZ_TRM_Id& full, const int (&from)[N], Reduced* blk) {
+  FdzClear(blk);
+  if ((full.flags1 & 0xFF) == 0) return;
+  blk->id = full.id;
+  for (size_t i = 0; i < N; ++i) blk->branch[i] = full.branch[from[i]];
+  blk->flags1 = full.flags1;
+  blk->flags2 = full.flags2;
+  blk->threshold = full.threshold;
+}
+
+}  // namespace
+
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRMA_Id* blk) {
   if (!blk) return;
   DU3R_FDZ_TRM_Id full;
   FdzTrmId_Init(id, &full);
-  FdzClear(blk);
-  if ((full.flags1 & 0xFF) == 0) return;
-  blk->id = full.id;
-  blk->branch[0] = full.branch[0];  // HV 1
-  blk->branch[1] = full.branch[2];  // MV 1
-  blk->branch[2] = full.branch[4];  // LV 1
-  blk->branch[3] = full.branch[5];  // LV 2
-  blk->flags1 = full.flags1;
-  blk->flags2 = full.flags2;
-  blk->threshold = full.threshold;
+  static const int kFrom[4] = {0, 2, 4, 5};  // HV 1, MV 1, LV 1, LV 2
+  CutReduced(full, kFrom, blk);
 }
 
 void CWIRFile::FdzTrmId_Init(uint32_t id, RE3R_FDZ_TRME_Id* blk) {
   if (!blk) return;
   DU3R_FDZ_TRM_Id full;
   FdzTrmId_Init(id, &full);
-  FdzClear(blk);
-  if ((full.flags1 & 0xFF) == 0) return;
-  blk->id = full.id;
-  blk->branch[0] = full.branch[0];  // HV 1
-  blk->branch[1] = full.branch[4];  // LV 1
-  blk->flags1 = full.flags1;
-  blk->flags2 = full.flags2;
-  blk->threshold = full.threshold;
+  static const int kFrom[2] = {0, 4};  // HV 1, LV 1
+  CutReduced(full, kFrom, blk);
 }
 
 void CWIRFile::FdzTrmIdcw_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {
-  if (!blk) return;
-  if (!trm) {
-    FdzClear(blk);
-    return;
-  }
-  StartBlock(*trm, blk);
-  FillBranchesFromMap(Channels(*this), trm->dwID, wir::CRIT_AUTO_DIFF, kTrmIdcwRoles, blk->branch);
+  InitBranchChns(*this, trm, blk, wir::CRIT_AUTO_DIFF, kTrmIdcwRoles);
 }
 
 void CWIRFile::FdzTrmIdcw_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {

@@ -200,6 +200,16 @@ UNIT1_STRUCT* CWIRFile::GetUnit1(const CHNL_STRUCT* chnl) {
   return GetUnit1(static_cast<uint32_t>(s->dwOwner));
 }
 
+// The first analog, else digital channel so named, among the nAC / nDC
+// channels, in use or not.
+const CHNL_STRUCT* CWIRFile::FirstChnlNamed(const char* name) const {
+  for (int i = 0; i < ACount(); ++i)
+    if (wir::NameEq(m_AChnls[i].szName, sizeof m_AChnls[i].szName, name)) return &m_AChnls[i];
+  for (int i = 0; i < DCount(); ++i)
+    if (wir::NameEq(m_DChnls[i].szName, sizeof m_DChnls[i].szName, name)) return &m_DChnls[i];
+  return nullptr;
+}
+
 uint32_t CWIRFile::FindUnit1(const char* name) {
   if (!name) return 0;
   for (const UNIT1_STRUCT& u : m_Units)
@@ -209,15 +219,10 @@ uint32_t CWIRFile::FindUnit1(const char* name) {
       const UNIT1_STRUCT* u = FindU1(s.dwOwner);
       return u ? u->dwID : 0;
     }
-  for (const std::vector<CHNL_STRUCT>* block : {&m_AChnls, &m_DChnls}) {
-    const int n = block == &m_AChnls ? ACount() : DCount();
-    for (int i = 0; i < n; ++i) {
-      const CHNL_STRUCT& c = (*block)[i];
-      if (!wir::NameEq(c.szName, sizeof c.szName, name)) continue;
-      const UNIT2_STRUCT* s = FindU2(c.dwU2ID);
-      const UNIT1_STRUCT* u = s ? FindU1(s->dwOwner) : nullptr;
-      return u ? u->dwID : 0;
-    }
+  if (const CHNL_STRUCT* c = FirstChnlNamed(name)) {
+    const UNIT2_STRUCT* s = FindU2(c->dwU2ID);
+    const UNIT1_STRUCT* u = s ? FindU1(s->dwOwner) : nullptr;
+    return u ? u->dwID : 0;
   }
   return 0;
 }
@@ -226,14 +231,9 @@ uint32_t CWIRFile::FindUnit2(const char* name) {
   if (!name) return 0;
   for (const UNIT2_STRUCT& s : m_Sensors)
     if (wir::NameEq(s.szName, sizeof s.szName, name)) return s.dwID;
-  for (const std::vector<CHNL_STRUCT>* block : {&m_AChnls, &m_DChnls}) {
-    const int n = block == &m_AChnls ? ACount() : DCount();
-    for (int i = 0; i < n; ++i) {
-      const CHNL_STRUCT& c = (*block)[i];
-      if (!wir::NameEq(c.szName, sizeof c.szName, name)) continue;
-      const UNIT2_STRUCT* s = FindU2(c.dwU2ID);
-      return s ? s->dwID : 0;
-    }
+  if (const CHNL_STRUCT* c = FirstChnlNamed(name)) {
+    const UNIT2_STRUCT* s = FindU2(c->dwU2ID);
+    return s ? s->dwID : 0;
   }
   return 0;
 }

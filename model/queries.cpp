@@ -225,7 +225,12 @@ int CWIRFile::CanCheckExci(uint16_t board) const {
   return 0;
 }
 
-int CWIRFile::CanCheckLowExci(uint16_t board) const {
+// Walks the board's generator channels and records per generator (up to 16)
+// the phases of its AC voltage and current channels and the count of its
+// excitation-voltage channels; 1 as soon as one generator has a phase with
+// both a voltage and a current channel and, when `needExci`, at least one
+// excitation-voltage channel.
+int CWIRFile::GeneratorPhasesOnBoard(uint16_t board, bool needExci) const {
   if (board >= m_Head.nADSP) return 0;
   PerUnit gens[16];
   int used = 0;
@@ -240,29 +245,14 @@ int CWIRFile::CanCheckLowExci(uint16_t board) const {
     if (c->byKind == wir::CHK_ACV) g->volt |= PhaseBit(c->byCode, wir::Q_UA);
     else if (c->byKind == wir::CHK_ACI) g->curr |= PhaseBit(c->byCode, wir::Q_IA);
     else if (c->byKind == wir::CHK_DCV && s->bySide == wir::SIDE_EXCITATION) ++g->exci;
-    if (g->exci >= 1 && (g->volt & g->curr)) return 1;
+    if ((!needExci || g->exci >= 1) && (g->volt & g->curr)) return 1;
   }
   return 0;
 }
 
-int CWIRFile::CanCheckRealPwr(uint16_t board) const {
-  if (board >= m_Head.nADSP) return 0;
-  PerUnit gens[16];
-  int used = 0;
-  for (int i = 16 * board; i < 16 * board + 16; ++i) {
-    const CHNL_STRUCT* c = AChnl(i);
-    if (!c) continue;
-    const UNIT2_STRUCT* s = FindU2(c->dwU2ID);
-    const UNIT1_STRUCT* u = s ? FindU1(s->dwOwner) : nullptr;
-    if (!u || u->byType != wir::UNIT_GENERATOR) continue;
-    PerUnit* g = Slot(gens, used, 16, u->dwID);
-    if (!g) continue;
-    if (c->byKind == wir::CHK_ACV) g->volt |= PhaseBit(c->byCode, wir::Q_UA);
-    else if (c->byKind == wir::CHK_ACI) g->curr |= PhaseBit(c->byCode, wir::Q_IA);
-    if (g->volt & g->curr) return 1;
-  }
-  return 0;
-}
+int CWIRFile::CanCheckLowExci(uint16_t board) const { return GeneratorPhasesOnBoard(board, true); }
+
+int CWIRFile::CanCheckRealPwr(uint16_t board) const { return GeneratorPhasesOnBoard(board, false); }
 
 int CWIRFile::CanCheckTrnExci(uint16_t board) const {
   if (board >= m_Head.nADSP) return 0;

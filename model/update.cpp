@@ -128,7 +128,8 @@ void CWIRFile::UpdateImpl() {
     CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
     if (c.byKind == wir::CHK_ACV || c.byKind == wir::CHK_ACI) {
-      if (c.fFreq < 1.0f) c.fFreq = 50.0f;
+      // A frequency that is not a number (from a damaged file) is missing too.
+      if (!(c.fFreq >= 1.0f)) c.fFreq = 50.0f;
     } else {
       c.fFreq = 0.0f;
     }

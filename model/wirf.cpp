@@ -67,7 +67,11 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
 
 bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
-// The head of an old version knew one board count, wDSP.
+// A head of an old version that knew one board count, wDSP (Save never
+// writes a current head without analog boards).
+bool OldHead(const ZA2VOZI_HEAD& h) { return h.nADSP < 1; }
+
+// The boards of a head from wDSP, as the old version sized them.
 void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
   const uint8_t n = static_cast<uint8_t>(h.wDSP & 0xFF);
   h.nADSP = n;
@@ -93,39 +97,13 @@ bool HeadFitsFile(const ZA2VOZI_HEAD& h, uint64_t fileSize) {
 
 // ------------------------------------------------------------------ checks
 
-int CWIRFile::CheckFile(const char* path) {
-  if (!path) return 0;
-  qxcore::FileStatus st;
-  if (!qxcore::GetFileStatus(path, st)) return 0;
-  char lead[16] = {};
-  {
-    qxcore::DiskFile f;
-    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
-    f.Read(lead, sizeof lead);
-    f.Close();
-  }
-  switch (FormatOf(lead)) {
-    case Format::Wirf: return CheckWirf(path);
-    case Format::Con: return CheckCon(path);
-    case Format::Con1: return CheckCon1(path);
-  }
-  return 0;
-}
+namespace {
 
-int CWIRFile::CheckWirf(const char* path) {
-  if (!path) return 0;
-  qxcore::FileStatus st;
-  if (!qxcore::GetFileStatus(path, st)) return 0;
-  ZA2VOZI_HEAD h;
-  std::memset(&h, 0, sizeof h);
-  {
-    qxcore::DiskFile f;
-    if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
-    f.Read(&h, sizeof h);
-    f.Close();
-  }
+// The checks of CheckWirf on the head as read from the file at path (zeros
+// past the end of a short file), the file being st.size bytes long.
+int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h) {
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
-  if (h.nADSP < 1) TakeBoardsFromWDSP(h);
+  if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
   const uint64_t unit2 = uint64_t(wir::kHeadSize) + uint64_t(h.wUnit1s) * wir::kUnit1Size;
   const uint64_t achnl = uint64_t(h.dwUnit2Offset) + uint64_t(h.wUnit2s) * wir::kUnit2Size;
@@ -146,6 +124,45 @@ int CWIRFile::CheckWirf(const char* path) {
   return ok ? 1 : 0;
 }
 
+// The first bytes of the file at path, up to a .wirf head; zeros past its
+// end. False when the file cannot be opened.
+bool ReadHead(const char* path, ZA2VOZI_HEAD& h) {
+  std::memset(&h, 0, sizeof h);
+  qxcore::DiskFile f;
+  if (!f.Open(path, qxcore::OpenMode::Read)) return false;
+  f.Read(&h, sizeof h);
+  f.Close();
+  return true;
+}
+
+}  // namespace
+
+int CWIRFile::CheckFile(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  // One read serves the format's marker and, for a .wirf file, its check.
+  ZA2VOZI_HEAD h;
+  if (!ReadHead(path, h)) return 0;
+  char lead[16];
+  std::memcpy(lead, &h, sizeof lead);
+  switch (FormatOf(lead)) {
+    case Format::Wirf: return CheckWirfHead(path, st, h);
+    case Format::Con: return CheckCon(path);
+    case Format::Con1: return CheckCon1(path);
+  }
+  return 0;
+}
+
+int CWIRFile::CheckWirf(const char* path) {
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
+  ZA2VOZI_HEAD h;
+  if (!ReadHead(path, h)) return 0;
+  return CheckWirfHead(path, st, h);
+}
+
 // ----------------------------------------------------------------- reading
 
 int CWIRFile::Read(const char* path) {
@@ -161,6 +178,28 @@ int CWIRFile::Read(const char* path) {
   return r;
 }
 
+namespace {
+
+// Reads the format that the first 16 bytes announce from `file`, positioned
+// at the start again, and finishes a successful read: the zero-drift
+// threshold gets its default when it is below the minimum, then Update.
+int ReadFormat(CWIRFile& obj, qxcore::File& file, const char (&lead)[16]) {
+  int r = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: r = obj.ReadWirf(file); break;
+    case Format::Con: r = obj.ReadCon(file); break;
+    case Format::Con1: r = obj.ReadCon1(file); break;
+  }
+  if (r) {
+    ZA2VOZI_HEAD* h = obj.GetHead();
+    if (!(h->fZeroDrift >= 0.0001f)) h->fZeroDrift = 10.0f;
+    obj.Update();
+  }
+  return r;
+}
+
+}  // namespace
+
 int CWIRFile::Read(int fd) {
   if (!ValidFd(fd)) return 0;
   qxcore::DiskFile f;
@@ -168,17 +207,7 @@ int CWIRFile::Read(int fd) {
   char lead[16] = {};
   if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
   if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(fd); break;
-    case Format::Con: r = ReadCon(fd); break;
-    case Format::Con1: r = ReadCon1(fd); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, f, lead);
 }
 
 int CWIRFile::Read(qxcore::File& file) {
@@ -189,17 +218,7 @@ int CWIRFile::Read(qxcore::File& file) {
     file.Close();
     return 0;
   }
-  int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = ReadWirf(file); break;
-    case Format::Con: r = ReadCon(file); break;
-    case Format::Con1: r = ReadCon1(file); break;
-  }
-  if (r) {
-    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
-    Update();
-  }
-  return r;
+  return ReadFormat(*this, file, lead);
 }
 
 int CWIRFile::ReadWirf(int fd) {
@@ -230,9 +249,11 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   ZA2VOZI_HEAD h;
   if (!ReadAll(file, &h, sizeof h)) return 0;
   std::memcpy(&m_Head, &h, sizeof h);
-  if (m_Head.nADSP < 1) {
+  if (OldHead(m_Head)) {
+    // Sized by wDSP alone, as CheckWirf measured it: the channel counts go
+    // with the boards.
     wir::SetName(m_Head.szVersion, "2.00");
-    m_Head.nADSP = m_Head.nDDSP = static_cast<uint8_t>(m_Head.wDSP & 0xFF);
+    TakeBoardsFromWDSP(m_Head);
   }
   const uint8_t a = m_Head.nADSP, d = m_Head.nDDSP;
   m_Head.wDSP = 0;

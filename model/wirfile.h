@@ -245,6 +245,10 @@ class QX_EXPORT CWIRFile {
   // Channels that exist: nAC / nDC, bounded by the blocks.
   int ACount() const;
   int DCount() const;
+  // The first analog, else digital channel so named (FindUnit1, FindUnit2).
+  const CHNL_STRUCT* FirstChnlNamed(const char* name) const;
+  // CanCheckLowExci (with the excitation voltage) and CanCheckRealPwr.
+  int GeneratorPhasesOnBoard(uint16_t board, bool needExci) const;
   // ReadWirf on an emptied object; the caller empties it again on failure.
   int ReadWirfImage(qxcore::File& file);
   // Update without the catch: Copy empties the object when it throws.

@@ -48,6 +48,8 @@ std::string Field(const char* f, size_t n) { return std::string(f, wir::NameLen(
 
 QString Q(const char* gbk) { return qxfw::FromGbk(gbk); }
 QString W(const char16_t* text) { return QString::fromUtf16(text); }
+// A copy of a packed record field, for comparisons that take references.
+template <class T> T V(T v) { return v; }
 
 class SysForm : public ::testing::Test {
  protected:
@@ -203,11 +205,11 @@ TEST_F(SysForm, TemplateHasTheControlsTextsAndInitialStates) {
 TEST_F(SysForm, NewConfigurationGetsFourBoardsWithTheirChannelsAndIsNotModified) {
   Open("", kEdit);
   EXPECT_EQ(showMsgs, 1);
-  EXPECT_EQ(Head().nADSP, 4);
-  EXPECT_EQ(Head().nDDSP, 4);
-  EXPECT_EQ(Head().wDSP, 4);
-  EXPECT_EQ(Head().nAC, 64);
-  EXPECT_EQ(Head().nDC, 128);
+  EXPECT_EQ(V(Head().nADSP), 4);
+  EXPECT_EQ(V(Head().nDDSP), 4);
+  EXPECT_EQ(V(Head().wDSP), 4);
+  EXPECT_EQ(V(Head().nAC), 64);
+  EXPECT_EQ(V(Head().nDC), 128);
   EXPECT_EQ(Doc()->GetWIRFile()->GetCount(3), 64);
   EXPECT_NE(Doc()->GetWIRFile()->GetAChnl(63), nullptr);
   EXPECT_NE(Doc()->GetWIRFile()->GetDChnl(127), nullptr);
@@ -230,15 +232,15 @@ TEST_F(SysForm, HeadWithoutModelRowAndWithoutBoardsIsCommittedWithItsChannels) {
   Head().wRType = 7;
   qxfw::SendMessage(Form()->GetSafeHwnd(), WM_SHOW_DEVICE_FIELDS);
   EXPECT_EQ(Combo(6008)->currentIndex(), -1);
-  EXPECT_EQ(Head().nADSP, 0) << "showing the fields commits nothing without a model";
+  EXPECT_EQ(V(Head().nADSP), 0) << "showing the fields commits nothing without a model";
 
   Frame()->GetTabCtrl()->setCurrentIndex(2);
   Drain();
   ASSERT_EQ(Frame()->GetCurrentTab(), 2);
-  EXPECT_EQ(Head().nADSP, 4);
-  EXPECT_EQ(Head().nDDSP, 4);
-  EXPECT_EQ(Head().nAC, 64);
-  EXPECT_EQ(Head().nDC, 128);
+  EXPECT_EQ(V(Head().nADSP), 4);
+  EXPECT_EQ(V(Head().nDDSP), 4);
+  EXPECT_EQ(V(Head().nAC), 64);
+  EXPECT_EQ(V(Head().nDC), 128);
   EXPECT_EQ(refills.size(), 1u);
   const std::string path = TempPath("sysform_norow.wirf");
   ASSERT_EQ(Doc()->GetWIRFile()->Save(path.c_str()), 1);
@@ -271,7 +273,7 @@ TEST_F(SysForm, ModelTableGivesCountsCouplingAndDigitalListState) {
     wirfix::WirBuilder b(c.type, 1, 1);
     wir::SetName(b.Head().szVersion, c.version);
     Open(WriteFile(b, "sysform_model.wirf"), kEdit);
-    ASSERT_EQ(Head().wRType, c.type);
+    ASSERT_EQ(V(Head().wRType), c.type);
 
     std::vector<int> a, d;
     for (int i = 0; i < Combo(6002)->count(); ++i) a.push_back(Combo(6002)->itemData(i).toInt());
@@ -288,20 +290,20 @@ TEST_F(SysForm, ModelTableGivesCountsCouplingAndDigitalListState) {
     EXPECT_TRUE(Combo(6008)->isEnabled());
 
     Choose(6002, c.chooseAnalog);
-    EXPECT_EQ(Form()->GetHeadCopy().nADSP, c.expectAnalogBoards);
-    EXPECT_EQ(Form()->GetHeadCopy().nDDSP, c.expectDigitalBoards);
+    EXPECT_EQ(V(Form()->GetHeadCopy().nADSP), c.expectAnalogBoards);
+    EXPECT_EQ(V(Form()->GetHeadCopy().nDDSP), c.expectDigitalBoards);
     EXPECT_EQ(Combo(6003)->currentIndex(), c.expectDigitalBoards - 1);
     EXPECT_TRUE(Doc()->IsModified());
 
     // The change waits for the commit of leaving the tab.
-    EXPECT_EQ(Head().nADSP, 1);
+    EXPECT_EQ(V(Head().nADSP), 1);
     Frame()->GetTabCtrl()->setCurrentIndex(1);
     Drain();
     EXPECT_EQ(Frame()->GetCurrentTab(), 1);
-    EXPECT_EQ(Head().nADSP, c.expectAnalogBoards);
-    EXPECT_EQ(Head().nDDSP, c.expectDigitalBoards);
-    EXPECT_EQ(Head().nAC, 16 * c.expectAnalogBoards);
-    EXPECT_EQ(Head().nDC, 32 * c.expectDigitalBoards);
+    EXPECT_EQ(V(Head().nADSP), c.expectAnalogBoards);
+    EXPECT_EQ(V(Head().nDDSP), c.expectDigitalBoards);
+    EXPECT_EQ(V(Head().nAC), 16 * c.expectAnalogBoards);
+    EXPECT_EQ(V(Head().nDC), 32 * c.expectDigitalBoards);
     EXPECT_FALSE(Combo(6008)->isVisible()) << "the commit of leaving the tab hides the advanced fields";
     EXPECT_FALSE(Combo(6002)->isEnabled());
     TearDown();
@@ -316,24 +318,24 @@ TEST_F(SysForm, ChangingTheModelAppliesItsRulesAndCommitsAtOnce) {
   AltHash();
   Choose(6008, g_DevModelTable[FindDevModel(wir::RT_DA2)].szDescription);
   // DA-2: the digital boards follow the analog ones.
-  EXPECT_EQ(Head().wRType, wir::RT_DA2);
+  EXPECT_EQ(V(Head().wRType), wir::RT_DA2);
   EXPECT_STREQ(Head().szModel, "DA-2");
-  EXPECT_EQ(Head().nADSP, 2);
-  EXPECT_EQ(Head().nDDSP, 2);
-  EXPECT_EQ(Head().nDC, 64);
+  EXPECT_EQ(V(Head().nADSP), 2);
+  EXPECT_EQ(V(Head().nDDSP), 2);
+  EXPECT_EQ(V(Head().nDC), 64);
   EXPECT_STREQ(Doc()->GetWIRFile()->GetAChnl(0)->szName, "Ua1");
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(refills, (std::vector<std::pair<int, int>>{{2, 2}}));
   EXPECT_FALSE(Combo(6003)->isEnabled());
 
   Choose(6008, g_DevModelTable[FindDevModel(wir::RT_RU101)].szDescription);  // two boards at most
-  EXPECT_EQ(Head().nADSP, 2);
-  EXPECT_EQ(Head().nDDSP, 2);
+  EXPECT_EQ(V(Head().nADSP), 2);
+  EXPECT_EQ(V(Head().nDDSP), 2);
   Choose(6008, g_DevModelTable[FindDevModel(wir::RT_RE3R)].szDescription);
   Choose(6003, 7);
-  EXPECT_EQ(Form()->GetHeadCopy().nDDSP, 8);
-  EXPECT_EQ(Form()->GetHeadCopy().nDC, 256);
-  EXPECT_EQ(Form()->GetHeadCopy().nADSP, 2) << "the analog count is independent for this model";
+  EXPECT_EQ(V(Form()->GetHeadCopy().nDDSP), 8);
+  EXPECT_EQ(V(Form()->GetHeadCopy().nDC), 256);
+  EXPECT_EQ(V(Form()->GetHeadCopy().nADSP), 2) << "the analog count is independent for this model";
 }
 
 // Counts that the model would clamp are shown as they are and kept until the
@@ -349,14 +351,14 @@ TEST_F(SysForm, ShowingTheFieldsNeverClampsAnOpenedFile) {
     b.AChnl(16 * c.a - 1, b.PT(b.Bus("1#母线"), "1#母线PT"), wir::Q_UA, "last");
     Open(WriteFile(b, "sysform_clamp.wirf"), kEdit);
     Form()->ShowFields();
-    EXPECT_EQ(Head().nADSP, c.a);
-    EXPECT_EQ(Head().nDDSP, c.d);
-    EXPECT_EQ(Head().nAC, 16 * c.a);
+    EXPECT_EQ(V(Head().nADSP), c.a);
+    EXPECT_EQ(V(Head().nDDSP), c.d);
+    EXPECT_EQ(V(Head().nAC), 16 * c.a);
     EXPECT_FALSE(Doc()->IsModified());
     Frame()->GetTabCtrl()->setCurrentIndex(3);
     Drain();
-    EXPECT_EQ(Head().nADSP, c.a);
-    EXPECT_EQ(Head().nDDSP, c.d);
+    EXPECT_EQ(V(Head().nADSP), c.a);
+    EXPECT_EQ(V(Head().nDDSP), c.d);
     EXPECT_STREQ(Doc()->GetWIRFile()->GetAChnl(16 * c.a - 1)->szName, "last");
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_TRUE(refills.empty());
@@ -368,13 +370,14 @@ TEST_F(SysForm, ShowingTheFieldsNeverClampsAnOpenedFile) {
   wirfix::WirBuilder b(wir::RT_RU101, 3, 3);
   Open(WriteFile(b, "sysform_clamp.wirf"), kEdit);
   EXPECT_EQ(Combo(6002)->currentIndex(), -1) << "three boards are not offered by this model";
+  EXPECT_EQ(Combo(6002)->placeholderText(), W(u"48 个"));
   AltHash();
   Choose(6002, 1);
   EXPECT_TRUE(Doc()->IsModified());
   Frame()->GetTabCtrl()->setCurrentIndex(1);
   Drain();
-  EXPECT_EQ(Head().nADSP, 2);
-  EXPECT_EQ(Head().nDDSP, 2);
+  EXPECT_EQ(V(Head().nADSP), 2);
+  EXPECT_EQ(V(Head().nDDSP), 2);
 }
 
 // ----------------------------------------------------------- AD bits
@@ -395,14 +398,14 @@ TEST_F(SysForm, AdBitsGiveTheFullScaleCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     Choose(6004, c.item);
-    EXPECT_EQ(Form()->GetHeadCopy().wADBits, c.bits);
-    EXPECT_EQ(Form()->GetHeadCopy().dwADFull, c.full);
+    EXPECT_EQ(V(Form()->GetHeadCopy().wADBits), c.bits);
+    EXPECT_EQ(V(Form()->GetHeadCopy().dwADFull), c.full);
   }
   Choose(6004, "32位");
   Choose(6049, "60Hz");
-  EXPECT_EQ(Form()->GetHeadCopy().dSysFreq, 60.0);
+  EXPECT_EQ(V(Form()->GetHeadCopy().dSysFreq), 60.0);
   TypeAndLeave(6016, "2.5");
-  EXPECT_EQ(Form()->GetHeadCopy().fZeroDrift, 2.5f);
+  EXPECT_EQ(V(Form()->GetHeadCopy().fZeroDrift), 2.5f);
 
   Script script;
   ASSERT_TRUE(Frame()->ExecuteCommand(ID_FILE_SAVE));
@@ -410,10 +413,10 @@ TEST_F(SysForm, AdBitsGiveTheFullScaleCount) {
   EXPECT_TRUE(script.Prompts().empty());
   CWIRFile saved;
   ASSERT_EQ(saved.Read(path.c_str()), 1);
-  EXPECT_EQ(saved.GetHead()->wADBits, 32);
-  EXPECT_EQ(saved.GetHead()->dwADFull, 2147483648u);
-  EXPECT_EQ(saved.GetHead()->dSysFreq, 60.0);
-  EXPECT_EQ(saved.GetHead()->fZeroDrift, 2.5f);
+  EXPECT_EQ(V(saved.GetHead()->wADBits), 32);
+  EXPECT_EQ(V(saved.GetHead()->dwADFull), 2147483648u);
+  EXPECT_EQ(V(saved.GetHead()->dSysFreq), 60.0);
+  EXPECT_EQ(V(saved.GetHead()->fZeroDrift), 2.5f);
   EXPECT_FALSE(Doc()->IsModified());
 }
 
@@ -545,12 +548,12 @@ TEST_F(SysForm, ChangedBoardCountsRefillTheChannelListsAndReachTheSavedFile) {
 
   CWIRFile saved;
   ASSERT_EQ(saved.Read(path.c_str()), 1);
-  EXPECT_EQ(saved.GetHead()->nADSP, 3);
-  EXPECT_EQ(saved.GetHead()->nDDSP, 4);
-  EXPECT_EQ(saved.GetHead()->wDSP, 3);
-  EXPECT_EQ(saved.GetHead()->nAC, 48);
-  EXPECT_EQ(saved.GetHead()->nDC, 128);
-  EXPECT_EQ(saved.GetHead()->dwUID, uid);
+  EXPECT_EQ(V(saved.GetHead()->nADSP), 3);
+  EXPECT_EQ(V(saved.GetHead()->nDDSP), 4);
+  EXPECT_EQ(V(saved.GetHead()->wDSP), 3);
+  EXPECT_EQ(V(saved.GetHead()->nAC), 48);
+  EXPECT_EQ(V(saved.GetHead()->nDC), 128);
+  EXPECT_EQ(V(saved.GetHead()->dwUID), uid);
   ASSERT_NE(saved.GetAChnl(47), nullptr);
   EXPECT_STREQ(saved.GetAChnl(0)->szName, "Ua");
   EXPECT_STREQ(saved.GetDChnl(0)->szName, "K1");
@@ -571,7 +574,7 @@ TEST_F(SysForm, CommitKeepsTheHeadFieldsOfOtherViews) {
   Frame()->GetTabCtrl()->setCurrentIndex(1);
   Drain();
   EXPECT_EQ(Field(Head().szStation, 48), "乙站");
-  EXPECT_EQ(Head().dwUID, uid);
+  EXPECT_EQ(V(Head().dwUID), uid);
 }
 
 // --------------------------------------------------------- viewing mode
@@ -595,13 +598,13 @@ TEST_F(SysForm, ViewingModeShowsAdvancedFieldsDisabledAndCommitsNothing) {
   Drain();
   EXPECT_EQ(Frame()->GetCurrentTab(), 2);
   EXPECT_TRUE(script.Prompts().empty());
-  EXPECT_EQ(Head().nADSP, 2);
+  EXPECT_EQ(V(Head().nADSP), 2);
 }
 
 TEST_F(SysForm, ViewingModeNewConfigurationKeepsZeroBoardsAndIsModified) {
   Open("", kView);
-  EXPECT_EQ(Head().nADSP, 0);
-  EXPECT_EQ(Head().nDDSP, 0);
+  EXPECT_EQ(V(Head().nADSP), 0);
+  EXPECT_EQ(V(Head().nDDSP), 0);
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_FALSE(Combo(6008)->isEnabled());
   EXPECT_FALSE(Combo(6002)->isEnabled());

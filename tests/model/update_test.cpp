@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "model/wirfile.h"
@@ -145,12 +146,14 @@ TEST(Update, ChannelFrequencies) {
   CHNL_STRUCT& unused = b.AChnl(4, pt, wir::Q_UC);
   unused.byUsed = 0;
   unused.fFreq = 0.0f;
+  b.AChnl(5, pt, wir::Q_IA).fFreq = std::numeric_limits<float>::quiet_NaN();
   b.File().Update();
   EXPECT_EQ(Val(b.File().GetAChnl(0)->fFreq), 50.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(1)->fFreq), 60.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(2)->fFreq), 50.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(3)->fFreq), 0.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(4)->fFreq), 0.0f);
+  EXPECT_EQ(Val(b.File().GetAChnl(5)->fFreq), 50.0f) << "not a number";
 }
 
 TEST(Update, DCTransducerFactorKeepsEveryConvertedValue) {
