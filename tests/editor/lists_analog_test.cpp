@@ -256,13 +256,22 @@ TEST_F(AnalogList, DialogOkRefillsAndMarksTheDocument) {
   EXPECT_EQ(Cell(AC(), 4, 1), FromGbk("新名"));
 }
 
-TEST_F(AnalogList, WithoutTheDialogsTheDialogCommandsChangeNothing) {
+TEST_F(AnalogList, CancelledDialogsChangeNothing) {
   SmallConfig c;
   OpenConfig(c.b);
   ShowTab(2);
   Select(AC(), 1);
+  int opened = 0;
+  for (int id : {646, 645})
+    qxfw::test::OnNextDialog(id, [&opened](qxfw::Dialog& d) {
+      ++opened;
+      qxfw::test::Press(d, qxfw::IDCANCEL);
+    });
   ASSERT_TRUE(Command(ID_ONE_CHANNEL));
   ASSERT_TRUE(Command(ID_CHANNEL_GROUP));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+  qxfw::test::ClearDialogScripts();
   EXPECT_FALSE(Doc()->IsModified());
 }
 
