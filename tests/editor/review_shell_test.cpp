@@ -1,7 +1,10 @@
 // The editor shell as a user drives it: file dialogs, typed names, prompts.
+#include <QLineEdit>
 #include <cstdio>
 
 #include "editor/resource.h"
+#include "editor/sysview.h"
+#include "platform/ui/dialog.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -26,6 +29,30 @@ TEST_F(UserShell, OpenOfANameTypedWithoutExtensionFindsTheWiringFile) {
   EXPECT_EQ(Doc()->GetPathName(), path);
   EXPECT_EQ(Doc()->m_nContent, 1);
   EXPECT_EQ(Doc()->GetWIRFile()->GetCount(1), 1);
+}
+
+// Keys the menu only shows do nothing; Del in a name edit edits the name.
+TEST_F(UserShell, MenuOnlyKeysDoNothingAndDelEditsTheName) {
+  ASSERT_NE(Open(WriteWiringFile("keys.wirf"), 0x3F2), nullptr);
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  Frame()->UpdateCmdUI();
+  qxfw::prompt::Script script;
+  for (Qt::Key k : {Qt::Key_N, Qt::Key_O, Qt::Key_I, Qt::Key_P}) {
+    QTest::keyClick(Frame(), k, Qt::ControlModifier);
+    Drain();
+  }
+  EXPECT_TRUE(script.Prompts().empty());
+  EXPECT_TRUE(EditorOpen());
+  auto* form = dynamic_cast<qxfw::ControlHost*>(Frame()->GetTabView(0));
+  ASSERT_NE(form, nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(form->item(IDC_SYS_STATION));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->setText("ABC");
+  edit->setCursorPosition(0);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), QStringLiteral("BC"));
 }
 
 }  // namespace
