@@ -2,8 +2,10 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "editor/wirdoc.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/liststyle.h"
 #include "ui_644_equipment.h"
 
 using namespace qxfw;
@@ -142,6 +145,7 @@ void CU1View::OnInitialUpdate() {
     m_Images = RowImages();
 
     if (QTreeWidget* list = UnitList()) {
+      qxfw::ShowSelectionAlways(list);
       list->setColumnCount(6);
       QStringList headings;
       for (const Column& c : kUnitColumns) headings << FromGbk(c.heading);
@@ -151,7 +155,12 @@ void CU1View::OnInitialUpdate() {
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row selection
       list->header()->setSectionsMovable(true);                   // header drag and drop
-      list->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+      list->header()->setStretchLastSection(false);
+      // Grid lines; a style sheet on items also takes over their selection
+      // colours, so they are stated with it.
+      list->setStyleSheet(
+          "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+          "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
       list->setIconSize(QSize(16, 16));
     }
     struct {
@@ -292,6 +301,27 @@ void CU1View::FillMapList() {
     for (int c = 0; c < 6; ++c) m_MapList.SetItemText(r, c + 1, texts[c].c_str());
     ++row;
   }
+}
+
+void CU1View::resizeEvent(QResizeEvent* e) {
+  FormView::resizeEvent(e);
+  // The template's layout at its own size; a larger form widens the group
+  // and the lists and keeps the buttons below them.
+  constexpr int kTemplateW = 760, kTemplateH = 520;
+  const int dw = std::max(0, width() - kTemplateW), dh = std::max(0, height() - kTemplateH);
+  if (QWidget* g = item(IDC_U1_GROUP)) g->setGeometry(8, 8, 744 + dw, 504 + dh);
+  for (QWidget* list : {item(IDC_U1_UNITS), item(IDC_U1_MAP)}) {
+    if (list) list->setGeometry(18, 34, 724 + dw, 380 + dh);
+  }
+  int x = 18;
+  for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
+                 IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
+    if (QWidget* b = item(id)) b->move(x, 424 + dh);
+    x += 103;
+  }
+  if (QWidget* f = item(IDC_U1_FRAME)) f->setGeometry(18, 460 + dh, 724 + dw, 2);
+  if (QWidget* b = item(IDC_U1_MODIFY)) b->move(18, 470 + dh);
+  if (QWidget* b = item(IDC_U1_DELETE)) b->move(121, 470 + dh);
 }
 
 void CU1View::OnClickUnitList() {

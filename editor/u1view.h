@@ -68,6 +68,9 @@ class CU1View : public qxfw::FormView {
   // Image n of the row images belongs to unit type n (bitmap 621).
   static QList<QPixmap> RowImages();
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;  // the lists take the room the form gets
+
  private:
   CFlatIconButton m_btnAddExciter, m_btnAddBus, m_btnAddMainTr, m_btnAddAuxTr, m_btnAddExciTr, m_btnAddGenerator,
       m_btnAddLine, m_btnModify, m_btnDelete;

@@ -3,7 +3,6 @@
 #include <QBitmap>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "model/wirfile.h"
+#include "platform/ui/liststyle.h"
 #include "platform/ui/prompt.h"
 
 using namespace qxfw;
@@ -51,14 +51,12 @@ CWIRView::CWIRView() {
   list->setRootIsDecorated(false);
   list->setItemsExpandable(false);
   list->setAllColumnsShowFocus(true);
+  list->setTextElideMode(Qt::ElideNone);  // narrow cells clip their text, as the list control did
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->header()->setSectionsMovable(true);                  // header drag and drop
   list->header()->setStretchLastSection(false);
   list->setItemDelegate(new GridLineDelegate(list));         // grid lines
-  QPalette pal = list->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-  list->setPalette(pal);
+  qxfw::ShowSelectionAlways(list);
 
   OnMessage(this, WM_REFILL_CHANNEL_LISTS, [this](WPARAM w, LPARAM l) { return OnRefillChannelLists(w, l); });
   AddCommands({

@@ -9,6 +9,7 @@
 #include "controls/flatbutton/template_item.h"
 #include "controls/sortlist/list_sort_keys.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/liststyle.h"
 
 namespace {
 // The cell's GBK bytes, kept beside its display text so that sorting and
@@ -26,6 +27,7 @@ CMultiColumnSortListCtrl::CMultiColumnSortListCtrl() : QTreeWidget(nullptr) {
   m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setColumnCount(0);
   setRootIsDecorated(false);
+  qxfw::ShowSelectionAlways(this);
   setItemsExpandable(false);
   setUniformRowHeights(true);
   setSortingEnabled(false);  // also makes the headings unclickable: undone below

@@ -30,7 +30,9 @@ PrinterGeometry CReportDC::Geometry() const {
 
 void CReportDC::SelectFont(int height, int weight) {
   QFont f;
-  f.setFamilies({qxfw::FromGbk("宋体"), "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+  // 宋体 draws an ASCII character half as wide as a Chinese one, which the
+  // padded labels of the report rely on; the substitutes keep that.
+  f.setFamilies({qxfw::FromGbk("宋体"), "SimSun", "NSimSun", "WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei"});
   f.setStyleStrategy(QFont::PreferDefault);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(height * dpiY_ / 254.0))));
   f.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
