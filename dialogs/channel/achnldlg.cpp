@@ -156,6 +156,10 @@ void CAChnlDlg::KeepTypedTexts() {
   m_strName = GetDlgItemText(6011);
   m_strUnitText = GetDlgItemText(6032);
   if (Shown(6033)) m_strNewSensor = GetDlgItemText(6033);
+  // The quantity and the frequency the user picked stay picked when a later
+  // step puts all values back.
+  m_nQuantity = m_cbQuantity->currentIndex();
+  m_strFreq = GetDlgItemText(6141);
 }
 
 bool CAChnlDlg::Shown(int id) const {

@@ -303,6 +303,8 @@ void CAChnlGroupDlg::OnSelchangeSensor() {
   const int sel = m_cbSensor->currentIndex();
   if (sel == m_nSensorIndex) return;
   m_nSensorIndex = sel;
+  // A frequency the user typed stays when the values go back to the controls.
+  m_strFreq = GetDlgItemText(6141);
   const bool voltage = IsVoltage();
   QWidget* focus = nullptr;
   if (const UNIT2_STRUCT* s = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, sel)) {
