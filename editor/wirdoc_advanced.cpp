@@ -36,7 +36,7 @@ void CWIRDoc::AddAdvancedCommands() {
       {ID_CHECK_GEN_TR_DIFF, [this] { OnCheckUnitDiff(); }, [this](CmdUI& ui) { OnUpdateCheckUnitDiff(ui); }},
       {ID_PUMPED_STORAGE, [this] { OnPumpedStorageParams(); },
        [this](CmdUI& ui) { OnUpdatePumpedStorageParams(ui); }},
-      {ID_CHANNEL_ADVANCED, [this] { OnU2List(); }},  // 62773: the instrument-transformer list
+      {ID_U2_LIST, [this] { OnU2List(); }},  // 62773: the instrument-transformer list
   });
 }
 

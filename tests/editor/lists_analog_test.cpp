@@ -188,7 +188,7 @@ TEST_F(AnalogList, CommandsFollowTheSelectedRow) {
   for (qxfw::UINT id : rowCommands) EXPECT_TRUE(Enabled(id)) << id;
   // The digital commands belong to the digital list.
   EXPECT_FALSE(Enabled(ID_HIDDEN_C));
-  EXPECT_FALSE(Enabled(ID_U2_LIST));
+  EXPECT_FALSE(Enabled(ID_IMPORT_GOOSE_INI));
 }
 
 TEST_F(AnalogList, DoubleClickOpensTheDialogOfTheClickedColumn) {
