@@ -36,7 +36,7 @@ CDCView::CDCView() {
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
       {ID_HIDDEN_C, [this] { OnDeleteAll(); }},
       {ID_HIDDEN_D, [this] { OnDefaultAll(); }},
-      {ID_U2_LIST, [this] { OnImportGooseIni(); }},
+      {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this, [this] { OnOneChannel(); });
 }

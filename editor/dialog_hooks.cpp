@@ -1,5 +1,8 @@
 #include "editor/dialog_hooks.h"
 
+#include "dialogs/channel/achnldlg.h"
+#include "dialogs/channel/achnlgroupdlg.h"
+#include "dialogs/channel/dchnldlg.h"
 #include "platform/ui/wintypes.h"
 
 namespace {
@@ -9,19 +12,22 @@ ChannelDialogStandIn::Fn& StandIn() {
 }
 }  // namespace
 
-int RunAChnlDlg(CWIRFile& wir, int channel, QWidget*) {
+int RunAChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::Analog, wir, channel, 1);
-  return qxfw::IDCANCEL;
+  CAChnlDlg dlg(&wir, channel, parent);
+  return dlg.DoModal();
 }
 
-int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget*) {
+int RunAChnlGroupDlg(CWIRFile& wir, int first, int count, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::AnalogGroup, wir, first, count);
-  return qxfw::IDCANCEL;
+  CAChnlGroupDlg dlg(&wir, first, count, parent);
+  return dlg.DoModal();
 }
 
-int RunDChnlDlg(CWIRFile& wir, int channel, QWidget*) {
+int RunDChnlDlg(CWIRFile& wir, int channel, QWidget* parent) {
   if (StandIn()) return StandIn()(ChannelDialog::Digital, wir, channel, 1);
-  return qxfw::IDCANCEL;
+  CDChnlDlg dlg(&wir, channel, parent);
+  return dlg.DoModal();
 }
 
 ChannelDialogStandIn::ChannelDialogStandIn(Fn fn) : saved_(StandIn()) { StandIn() = std::move(fn); }

@@ -3,10 +3,8 @@
 // runs its dialog modally on the document's configuration, which the dialog
 // changes in place, and returns IDOK when something changed.
 //
-// The dialogs themselves are not built yet: until they are, each call
-// returns IDCANCEL and changes nothing. Tests can stand in for the dialogs
-// (ChannelDialogStandIn) to see which dialog a command opens and on
-// which channels.
+// Tests can stand in for the dialogs (ChannelDialogStandIn) to see which
+// dialog a command opens and on which channels.
 #include <functional>
 
 class CWIRFile;

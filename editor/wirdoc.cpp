@@ -64,6 +64,7 @@ CWIRDoc::CWIRDoc() : m_pViewEvents(std::make_shared<Events>()) {
       {ID_TOGGLE_MARK, [this] { OnToggleMark(); }},
   });
   AddInterchangeCommands();
+  AddAdvancedCommands();
 }
 
 CWIRDoc::~CWIRDoc() = default;

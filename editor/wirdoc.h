@@ -59,6 +59,27 @@ class CWIRDoc : public qxfw::Document {
   void OnSaveExt();                         // 62779: the COMTRADE extension file
   void OnUpdateSaveExt(qxfw::CmdUI& ui);
   void OnUpdateAutoMatch(qxfw::CmdUI& ui);  // 62780: always disabled in this editor
+  // Advanced configuration (editor/wirdoc_advanced.cpp). The dialogs run on
+  // a working copy that is copied back on IDOK, except where noted.
+  void OnEquipChannels();                   // 62812
+  void OnUpdateEquipChannels(qxfw::CmdUI& ui);
+  void OnLineSwitchDirection();             // 62818
+  void OnUpdateLineSwitchDirection(qxfw::CmdUI& ui);
+  void OnCheckMainTrDiff();                 // 62800
+  void OnUpdateCheckMainTrDiff(qxfw::CmdUI& ui);
+  void OnCheckAutoTrDiff();                 // 62801
+  void OnUpdateCheckAutoTrDiff(qxfw::CmdUI& ui);
+  void OnCheckAuxTrDiff();                  // 62805
+  void OnUpdateCheckAuxTrDiff(qxfw::CmdUI& ui);
+  void OnCheckExciTrDiff();                 // 62815
+  void OnUpdateCheckExciTrDiff(qxfw::CmdUI& ui);
+  void OnCheckGeneratorDiff();              // 62814
+  void OnUpdateCheckGeneratorDiff(qxfw::CmdUI& ui);
+  void OnCheckUnitDiff();                   // 62813
+  void OnUpdateCheckUnitDiff(qxfw::CmdUI& ui);
+  void OnPumpedStorageParams();             // 62777: on the document's own configuration
+  void OnUpdatePumpedStorageParams(qxfw::CmdUI& ui);
+  void OnU2List();                          // 62773: copied back whatever it returns, unless viewing
   // Rebuilds m_ReportLines from the configuration and takes the print time;
   // returns the number of lines.
   int BuildReport();
@@ -84,6 +105,7 @@ class CWIRDoc : public qxfw::Document {
   bool WriteTo(const std::string& path);  // CWIRFile::Save; a failure is reported
   void StartViewsReadyWorker();
   void AddInterchangeCommands();
+  void AddAdvancedCommands();
   void PostClose();            // WM_CLOSE to the frame, then the host message
 
   using Events = std::array<qxcore::AutoResetEvent, 4>;

@@ -44,10 +44,10 @@ inline qxfw::AcceleratorTable Accelerators() {
       {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
       {QKeySequence(Qt::CTRL | Qt::Key_D), ID_EDIT_DELETE},
       {QKeySequence(Qt::Key_Delete), ID_EDIT_DELETE},
-      {QKeySequence(Qt::CTRL | Qt::Key_G), ID_U2_LIST},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), ID_IMPORT_GOOSE_INI},
       {QKeySequence(Qt::CTRL | Qt::Key_S), ID_IMPORT_SV_INI},  // not Save
       {QKeySequence(Qt::Key_F1), ID_HELP_CONTEXT},
-      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), ID_CHANNEL_ADVANCED},
+      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), ID_U2_LIST},
       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), ID_TOGGLE_MARK},
       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), ID_HIDDEN_C},
       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), ID_HIDDEN_D},

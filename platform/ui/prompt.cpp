@@ -110,7 +110,10 @@ bool GetFileName(const FileDialog& spec, std::string& path) {
     r.file = spec;
     std::string chosen;
     if (!AnswerFile_(r, chosen)) return false;
-    path = spec.open ? chosen : WithDefaultExt(QFile::decodeName(chosen.c_str()), spec.defaultExt);
+    // Open: a typed name that is not a file and has no extension means the
+    // file with the default extension, as the real dialog below finds it.
+    const QString typed = QFile::decodeName(chosen.c_str());
+    path = spec.open && QFileInfo::exists(typed) ? chosen : WithDefaultExt(typed, spec.defaultExt);
     return true;
   }
   QFileDialog dlg(Owner(spec.owner));
@@ -120,7 +123,7 @@ bool GetFileName(const FileDialog& spec, std::string& path) {
   if (!(spec.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   dlg.setNameFilter(QtFilter(spec.filter));
   if (!spec.fileName.empty()) dlg.selectFile(QFile::decodeName(spec.fileName.c_str()));
-  if (!spec.open && !spec.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+  if (!spec.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   path = QFile::encodeName(dlg.selectedFiles().first()).toStdString();
   return true;

@@ -188,7 +188,7 @@ TEST_F(AnalogList, CommandsFollowTheSelectedRow) {
   for (qxfw::UINT id : rowCommands) EXPECT_TRUE(Enabled(id)) << id;
   // The digital commands belong to the digital list.
   EXPECT_FALSE(Enabled(ID_HIDDEN_C));
-  EXPECT_FALSE(Enabled(ID_U2_LIST));
+  EXPECT_FALSE(Enabled(ID_IMPORT_GOOSE_INI));
 }
 
 TEST_F(AnalogList, DoubleClickOpensTheDialogOfTheClickedColumn) {
@@ -256,13 +256,22 @@ TEST_F(AnalogList, DialogOkRefillsAndMarksTheDocument) {
   EXPECT_EQ(Cell(AC(), 4, 1), FromGbk("新名"));
 }
 
-TEST_F(AnalogList, WithoutTheDialogsTheDialogCommandsChangeNothing) {
+TEST_F(AnalogList, CancelledDialogsChangeNothing) {
   SmallConfig c;
   OpenConfig(c.b);
   ShowTab(2);
   Select(AC(), 1);
+  int opened = 0;
+  for (int id : {646, 645})
+    qxfw::test::OnNextDialog(id, [&opened](qxfw::Dialog& d) {
+      ++opened;
+      qxfw::test::Press(d, qxfw::IDCANCEL);
+    });
   ASSERT_TRUE(Command(ID_ONE_CHANNEL));
   ASSERT_TRUE(Command(ID_CHANNEL_GROUP));
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+  qxfw::test::ClearDialogScripts();
   EXPECT_FALSE(Doc()->IsModified());
 }
 

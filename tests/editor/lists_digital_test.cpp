@@ -178,7 +178,7 @@ TEST_F(DigitalList, GooseImportAsksForTheDefaultFileAndFillsDigitalChannelsOnly)
   ASSERT_TRUE(wirfix::WriteBytes(ini, std::vector<uint8_t>(text.begin(), text.end())));
   const CHNL_STRUCT analog0 = *Wir().GetAChnl(0);
   qxfw::prompt::Script script({{qxfw::IDOK, ini}});
-  ASSERT_TRUE(Command(ID_U2_LIST));
+  ASSERT_TRUE(Command(ID_IMPORT_GOOSE_INI));
   ASSERT_EQ(script.Prompts().size(), 1u);
   EXPECT_EQ(script.Prompts()[0].file.fileName, "QXP405RGOOSE.INI");
   EXPECT_EQ(Cell(DC(), 0, 1), "0x4001 Trip");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/ui/window.h"
 
 namespace {
@@ -37,8 +39,15 @@ TEST(PromptScript, UnansweredQuestionsAreRefused) {
   EXPECT_EQ(path, "unchanged");
 }
 
-TEST(PromptScript, FileDialogsGetTheDefaultExtensionOnlyWhenSavingWithoutOne) {
-  prompt::Script script({{IDOK, "/tmp/a"}, {IDOK, "/tmp/b.wirf"}, {IDOK, "/tmp/c"}, IDCANCEL});
+// Saving adds the default extension to a name without one; opening does the
+// same unless the name as typed is an existing file.
+TEST(PromptScript, FileDialogsGetTheDefaultExtensionWhenTheNameHasNone) {
+  const std::string bare = ::testing::TempDir() + "prompt_bare_file";
+  FILE* f = std::fopen(bare.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  prompt::Script script({{IDOK, "/tmp/a"}, {IDOK, "/tmp/b.wirf"}, {IDOK, "/tmp/qx_no_such_c"}, {IDOK, bare},
+                         {IDOK, "/tmp/d.con"}, IDCANCEL});
   prompt::FileDialog save;
   save.open = false;
   save.defaultExt = "wirf";
@@ -51,12 +60,17 @@ TEST(PromptScript, FileDialogsGetTheDefaultExtensionOnlyWhenSavingWithoutOne) {
   prompt::FileDialog open;
   open.defaultExt = "wirf";
   ASSERT_TRUE(prompt::GetFileName(open, path));
-  EXPECT_EQ(path, "/tmp/c");
+  EXPECT_EQ(path, "/tmp/qx_no_such_c.wirf");
+  ASSERT_TRUE(prompt::GetFileName(open, path));
+  EXPECT_EQ(path, bare);
+  ASSERT_TRUE(prompt::GetFileName(open, path));
+  EXPECT_EQ(path, "/tmp/d.con");
   EXPECT_FALSE(prompt::GetFileName(open, path));
-  ASSERT_EQ(script.Prompts().size(), 4u);
+  ASSERT_EQ(script.Prompts().size(), 6u);
   EXPECT_EQ(script.Prompts()[0].kind, prompt::Record::SaveFile);
   EXPECT_EQ(script.Prompts()[0].file.filter, "W(*.wirf)|*.wirf||");
   EXPECT_EQ(script.Prompts()[2].kind, prompt::Record::OpenFile);
+  std::remove(bare.c_str());
 }
 
 TEST(PromptFilter, FrameworkFilterBecomesQtFilter) {

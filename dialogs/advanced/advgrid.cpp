@@ -1,0 +1,143 @@
+#include "dialogs/advanced/advgrid.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QShortcut>
+
+#include "platform/ui/dialog.h"
+
+namespace adv {
+
+void OptionList::Reset(const char* first) {
+  texts.assign(1, first);
+  values.assign(1, kNoChannel);
+}
+
+void OptionList::Add(int channel, const char* name) {
+  texts.push_back(ChannelItemText(channel, name));
+  values.push_back(static_cast<uint32_t>(channel));
+}
+
+int OptionList::IndexOf(uint32_t value) const {
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ChannelItemText(int index, const char* name) {
+  std::string number = std::to_string(index + 1);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+  return number + ":" + std::string(name, wir::NameLen(name, sizeof(CHNL_STRUCT::szName)));
+}
+
+const CGridImageList& CheckImages() {
+  static CGridImageList images = [] {
+    QPixmap strip(32, 16);
+    strip.fill(QColor(0, 255, 0));
+    QPainter p(&strip);
+    for (int i = 0; i < 2; ++i) {
+      const QRect box(i * 16 + 2, 2, 12, 12);
+      p.fillRect(box, Qt::white);
+      p.setPen(QColor(64, 64, 64));
+      p.drawRect(box.adjusted(0, 0, -1, -1));
+      if (i == 1) {
+        QPen pen(Qt::black);
+        pen.setWidth(2);
+        p.setPen(pen);
+        p.drawLine(i * 16 + 4, 8, i * 16 + 7, 11);
+        p.drawLine(i * 16 + 7, 11, i * 16 + 12, 4);
+      }
+    }
+    p.end();
+    CGridImageList list;
+    list.Create(strip, 16, QColor(0, 255, 0));
+    return list;
+  }();
+  return images;
+}
+
+void SetupDialogGrid(CGridCtrl& grid, QWidget* dialog, const CGridImageList* images) {
+  grid.setFrameShape(QFrame::StyledPanel);
+  grid.setFocusPolicy(Qt::StrongFocus);
+  if (dialog) grid.SetFont(dialog->font(), false);
+  grid.pImageList = images;
+  grid.crTextColour = qxfw::RGB(0, 0, 0);
+  grid.crTextBkColour = qxfw::RGB(255, 255, 255);
+  grid.crBkColour = 0x96DCA0;
+  grid.crFixedTextColour = 0xFF0000;
+  grid.crFixedBkColour = 0xECC4A6;
+  grid.crGridLineColour = 0x800000;
+  grid.bAllowRowResize = false;
+  grid.bAllowColumnResize = true;
+  grid.bEnableSelection = false;
+  grid.show();
+}
+
+void SetCell(CGridCtrl& grid, int row, int col, const std::string& text, unsigned format, int type) {
+  GRID_CELL* cell = grid.GetCell(row, col);
+  if (!cell) return;
+  cell->strText = text;
+  cell->nFormat = format;
+  cell->nType = type;
+}
+
+void SetChannelCell(CGridCtrl& grid, int row, int col, const OptionList& list, uint32_t value, int type,
+                    unsigned format) {
+  GRID_CELL* cell = grid.GetCell(row, col);
+  if (!cell) return;
+  int sel = list.IndexOf(value);
+  if (sel < 0) sel = 0;
+  cell->nFormat = format;
+  cell->nType = type;
+  cell->pOptions = &list.texts;
+  cell->pOptionValues = &list.values;
+  cell->nCurSel = sel;
+  cell->strText = list.texts[static_cast<size_t>(sel)];
+  cell->strOriginal = cell->strText;
+}
+
+uint32_t ChannelCellValue(const CGridCtrl& grid, int row, int col) {
+  const GRID_CELL* cell = grid.GetCell(row, col);
+  if (!cell) return kNoChannel;
+  return cell->SelectedOptionValue().value_or(kNoChannel);
+}
+
+void BuildPhaseCurrentLists(CWIRFile& wir, OptionList lists[3], const char* first) {
+  for (int p = 0; p < 3; ++p) lists[p].Reset(first);
+  const int count = wir.GetCount(3);
+  for (int i = 0; i < count; ++i) {
+    const CHNL_STRUCT* ch = wir.GetAChnl(i);
+    if (!ch || !ch->byUsed) continue;
+    const UNIT2_STRUCT* ct = wir.GetUnit2(ch);
+    if (!ct || ct->byKind != wir::SENSOR_CT) continue;
+    if (ch->byCode >= wir::Q_IA && ch->byCode <= wir::Q_IC) lists[ch->byCode - wir::Q_IA].Add(i, ch->szName);
+  }
+}
+
+void AddExpertShortcut(qxfw::Dialog& dlg, int buttonId) {
+  auto* button = qobject_cast<QAbstractButton*>(dlg.item(buttonId));
+  if (!button) return;
+  for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_NumberSign),
+                                   QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_NumberSign),
+                                   QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_3)}) {
+    auto* shortcut = new QShortcut(keys, &dlg);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+  }
+}
+
+void MarkExpertTitle(QWidget* dialog, bool on) {
+  static const QString kMark = QStringLiteral(" - (*)");
+  QString title = dialog->windowTitle();
+  if (on) {
+    title += kMark;
+  } else {
+    const int at = title.indexOf(kMark);
+    if (at >= 0) title.truncate(at);
+  }
+  dialog->setWindowTitle(title);
+}
+
+CGridCtrl* GridItem(const qxfw::Dialog& dlg, int id) { return dynamic_cast<CGridCtrl*>(dlg.item(id)); }
+
+}  // namespace adv

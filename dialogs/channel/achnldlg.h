@@ -1,0 +1,73 @@
+#pragma once
+// CAChnlDlg: the dialog that edits one analog channel (template 646): its
+// kind, related unit, sensor, measuring position, quantity code, name and
+// ratings. It changes the configuration in place: the sensor (a new one when
+// asked for), the channel record and the channel map. DoModal gives IDOK when
+// anything changed (also after a delete), else IDCANCEL.
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "platform/ui/dialog.h"
+
+class CWIRFile;
+class QComboBox;
+struct SENSORPOS_STRUCT;
+
+class CAChnlDlg : public qxfw::Dialog {
+ public:
+  static constexpr int IDD = 646;
+
+  // `index` must name an existing analog channel of `file`.
+  CAChnlDlg(CWIRFile* file, int index, QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void DoDataExchange(qxfw::DataExchange& dx) override;
+
+  // Handlers.
+  void OnKind(int button);
+  void OnSelchangeUnit();
+  void OnSelchangeSensor();
+  void OnSelchangePosition();
+  void OnKillfocusSecondary();
+  void OnKillfocusTestInput();
+  void OnUnitFlag();
+  void OnAutoName();
+  void OnExpert();
+  void OnDelete();
+
+ private:
+  struct KindRow;
+  static const std::vector<KindRow>& KindRows();
+  const KindRow* AppliedRow() const;
+  void ApplyKind(int button);
+  void RefillUnits(const KindRow& row);
+  // Takes what the user typed into the plain text fields, before a step
+  // puts all values back into the controls.
+  void KeepTypedTexts();
+  void EnableUnitText();
+  bool Shown(int id) const;
+
+  int m_nAppliedKind = -1;
+  int m_nPosIndex = -1;
+  CWIRFile* m_pFile;
+  int m_nChnl;
+  CHNL_STRUCT* m_pChnl;
+  CHNL_STRUCT m_Chnl{};
+  const SENSORPOS_STRUCT* m_pPos = nullptr;
+  QComboBox *m_cbFreq = nullptr, *m_cbSensor = nullptr, *m_cbUnit = nullptr, *m_cbSecondary = nullptr,
+            *m_cbPrimary = nullptr, *m_cbPosition = nullptr, *m_cbQuantity = nullptr;
+  int m_nUnitIndex = -1;
+  int m_nSensorIndex = -1;
+  std::string m_strPrimary, m_strSecondary;
+  std::string m_strNewSensor;
+  double m_dA = 1.0, m_dB = 0.0;
+  int m_nQuantity = -1;
+  std::string m_strName;
+  double m_dRated = 0, m_dRange = 0, m_dCoef = 0, m_dZeroDrift = 0;
+  int m_nReversed = 0;
+  int m_nUnitFlag = 0;
+  std::string m_strUnitText;
+  std::string m_strFreq;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// CAChnlGroupDlg: the dialog that edits three or four consecutive analog
+// channels as one three-phase set (template 645): one kind, one related
+// unit, one shared sensor, one position and one frequency for all, and per
+// channel the name, rated value, range and coefficient in a grid. OK saves
+// the sensor, the channels and their map entries. DoModal gives IDOK when
+// anything changed (also after a delete), else IDCANCEL.
+#include <string>
+
+#include "controls/grid/gridctrl.h"
+#include "model/records.h"
+#include "platform/ui/dialog.h"
+
+class CWIRFile;
+class QComboBox;
+struct SENSORPOS_STRUCT;
+
+class CAChnlGroupDlg : public qxfw::Dialog {
+ public:
+  static constexpr int IDD = 645;
+
+  // The caller guarantees that first + count (3 or 4) stays within the
+  // analog channels.
+  CAChnlGroupDlg(CWIRFile* file, int first, int count, QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void DoDataExchange(qxfw::DataExchange& dx) override;
+
+  void OnKind(int button);
+  void OnSelchangeUnit();
+  void OnSelchangeSensor();
+  void OnSelchangePosition();
+  void OnKillfocusSecondary();
+  void OnAutoName();
+  void OnDelete();
+  void OnExpert();
+
+  CGridCtrl* Grid() const { return m_pGrid; }
+
+ private:
+  void SetupGrid();
+  void ApplyKind(int button);
+  void FillRows(bool valuesOnly = false);
+  bool IsVoltage() const { return m_nAppliedKind == 6081; }
+
+  int m_nAppliedKind = -1;
+  int m_bNewGroup = 0;
+  int m_nPosIndex = -1;
+  CWIRFile* m_pFile;
+  int m_nFirst;
+  int m_nCount;
+  CHNL_STRUCT* m_pChnls;
+  CHNL_STRUCT m_Chnls[4]{};
+  const SENSORPOS_STRUCT* m_pPos = nullptr;
+  QComboBox *m_cbFreq = nullptr, *m_cbSecondary = nullptr, *m_cbPrimary = nullptr, *m_cbSensor = nullptr,
+            *m_cbUnit = nullptr, *m_cbPosition = nullptr;
+  std::string m_strNewSensor;
+  int m_nUnitIndex = -1, m_nSensorIndex = -1;
+  std::string m_strPrimary, m_strSecondary, m_strFreq;
+  CGridImageList m_Images;
+  CGridCtrl* m_pGrid = nullptr;
+  CStringArray m_VoltRated, m_VoltRange, m_CurRated, m_CurRange;
+};

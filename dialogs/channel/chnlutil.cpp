@@ -1,0 +1,83 @@
+#include "dialogs/channel/chnlutil.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/textutil.h"
+#include "model/records.h"
+#include "platform/core/numtext.h"
+#include "platform/ui/gbk.h"
+
+namespace chnldlg {
+
+void AddItem(QComboBox* box, const std::string& gbk, const void* data) {
+  box->addItem(qxfw::FromGbk(gbk), QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+void AddCodeItem(QComboBox* box, const std::string& gbk, int code) { box->addItem(qxfw::FromGbk(gbk), code); }
+
+int ItemCode(QComboBox* box, int index) {
+  if (!box || index < 0 || index >= box->count()) return -1;
+  return box->itemData(index).toInt();
+}
+
+int FindCode(QComboBox* box, int code) {
+  for (int i = 0; box && i < box->count(); ++i)
+    if (box->itemData(i).toInt() == code) return i;
+  return -1;
+}
+
+void NumberG(qxfw::DataExchange& dx, qxfw::ControlHost& host, int id, double& value) {
+  if (dx.failed() || !host.item(id)) return;
+  const std::string shown = qxcore::FormatG(value);
+  if (!dx.saving()) {
+    host.SetDlgItemText(id, shown);
+    return;
+  }
+  std::string text = host.GetDlgItemText(id);
+  double parsed = value;
+  dx.number(id, parsed);
+  if (dx.failed()) return;
+  // The text the dialog put there stands for the exact value behind it.
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (text != shown) value = parsed;
+}
+
+bool GbkContains(const std::string& text, const std::string& part) {
+  if (part.empty()) return true;
+  for (const char* p = text.c_str(); *p != '\0'; p += GbkCharSize(p)) {
+    if (std::strncmp(p, part.c_str(), part.size()) == 0) return true;
+  }
+  return false;
+}
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+
+std::string Format(const char* format, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  return buf;
+}
+
+int QuantityOfPosition(int code) {
+  switch (code) {
+    case 101: case 131: case 133: case 135: case 171: case 201:
+      return wir::Q_UA;
+    case 102: case 132: case 134: case 136: case 172: case 173: case 174: case 202:
+      return wir::Q_3U0;
+    case 111: case 140: case 141: case 142: case 143: case 150: case 151: case 152: case 160: case 161:
+    case 180: case 182: case 183: case 210:
+      return wir::Q_IA;
+    case 112: case 144: case 145: case 153: case 154: case 155: case 162: case 163: case 181:
+      return wir::Q_3I0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace chnldlg

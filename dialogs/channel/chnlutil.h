@@ -1,0 +1,45 @@
+#pragma once
+// Helpers shared by the channel dialogs: combo items that carry record
+// pointers or codes, "%g" number fields that keep a value the user did not
+// touch, GBK-aware text search and the texts of the channel rules.
+#include <QComboBox>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/dialog.h"
+
+namespace chnldlg {
+
+// Appends an item with a pointer (null for the leading "none" items) or a
+// code as its data.
+void AddItem(QComboBox* box, const std::string& gbk, const void* data);
+void AddCodeItem(QComboBox* box, const std::string& gbk, int code);
+// Data of item `index`; null / -1 for an index that names no item.
+template <class T> T* ItemRecord(QComboBox* box, int index) {
+  if (!box || index < 0 || index >= box->count()) return nullptr;
+  return reinterpret_cast<T*>(box->itemData(index).value<quintptr>());
+}
+int ItemCode(QComboBox* box, int index);
+// Index of the item whose code is `code`, -1 when none.
+int FindCode(QComboBox* box, int code);
+
+// A number field shown in the shortest "%g" form. Saving parses with the
+// framework's rules (a bad text fails the exchange with its message); a text
+// still equal to the "%g" form of the value keeps the value exactly, so that
+// opening and confirming a dialog does not round a stored value.
+void NumberG(qxfw::DataExchange& dx, qxfw::ControlHost& host, int id, double& value);
+
+// True when GBK `text` holds `part` starting at a character boundary.
+bool GbkContains(const std::string& text, const std::string& part);
+
+// The GBK text of a name field (at most `size` bytes, terminator or not).
+std::string FieldText(const char* field, size_t size);
+template <size_t N> std::string FieldText(const char (&field)[N]) { return FieldText(field, N); }
+
+// printf into a std::string (GBK formats, integer and string arguments).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The analog position codes that imply a quantity code; 0 for any other.
+int QuantityOfPosition(int positionCode);
+
+}  // namespace chnldlg

@@ -1,0 +1,158 @@
+#include "dialogs/channel/dchnldlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <cstring>
+
+#include "dialogs/channel/chnlutil.h"
+#include "editor/codetexts.h"
+#include "editor/globals.h"
+#include "editor/textutil.h"
+#include "model/wirfile.h"
+#include "platform/ui/gbk.h"
+#include "ui_614_digital_channel.h"
+
+using chnldlg::Format;
+
+namespace {
+constexpr int kMaxNameBytes = 64;
+}
+
+CDChnlDlg::CDChnlDlg(CWIRFile* file, int index, QWidget* parent)
+    : Dialog(IDD, qxfw::Template<Ui::DChnlDlg>(), parent), m_pFile(file), m_nChnl(index) {
+  m_pChnl = m_pFile->GetDChnl(index);
+  m_strName = chnldlg::FieldText(m_pChnl->szName);
+  m_nSignal = static_cast<int>(m_pChnl->byClass) - 1;
+  SetHandlers({
+      {6064, qxfw::SelChange, [this] { OnSelchangeSignalType(); }},
+      {6027, qxfw::Clicked, [this] { OnAutoName(); }},
+      {6012, qxfw::Clicked, [this] { OnDelete(); }},
+  });
+}
+
+void CDChnlDlg::DoDataExchange(qxfw::DataExchange& dx) {
+  dx.comboIndex(6063, m_nFlag);
+  dx.comboIndex(6018, m_nUnit);
+  dx.text(6011, m_strName, kMaxNameBytes);
+  dx.comboIndex(6114, m_nNormal);
+}
+
+bool CDChnlDlg::OnInitDialog() {
+  m_cbSignal = itemAs<QComboBox>(6064);
+  m_cbNormal = itemAs<QComboBox>(6114);
+  m_cbUnit = itemAs<QComboBox>(6018);
+  m_cbFlag = itemAs<QComboBox>(6063);
+  m_edName = itemAs<QLineEdit>(6011);
+  setWindowTitle(qxfw::FromGbk(Format("%s - [%d#开关量通道]", qxfw::ToGbk(windowTitle()).c_str(), m_nChnl + 1)));
+
+  chnldlg::AddItem(m_cbUnit, "〈不关联任何一次设备〉", nullptr);
+  const uint32_t sensorField = m_pChnl->dwU2ID;
+  const UNIT2_STRUCT* sensor = m_pFile->GetUnit2(sensorField);
+  m_nUnit = 0;
+  auto* units = static_cast<UNIT1_STRUCT*>(m_pFile->GetUnit(1));
+  for (int i = 0, n = m_pFile->GetCount(1); units && i < n; ++i) {
+    const UNIT1_STRUCT* u = &units[i];
+    chnldlg::AddItem(m_cbUnit, chnldlg::FieldText(u->szName), u);
+    if (u->dwID == sensorField || (sensor && u->dwID == sensor->dwOwner)) m_nUnit = m_cbUnit->count() - 1;
+  }
+
+  if (!m_pChnl->byUsed) ShowItem(6012, false);
+  m_nNormal = m_pChnl->byNormal;
+  UpdateData(false);
+
+  m_cbSignal->setCurrentIndex(m_nSignal < 0 ? 0 : m_nSignal);
+  m_nSignal = -1;
+  OnSelchangeSignalType();
+
+  if (IsViewingMode()) {
+    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, qxfw::IDOK}) EnableItem(id, false);
+  }
+  return true;
+}
+
+void CDChnlDlg::OnSelchangeSignalType() {
+  const int sel = m_cbSignal->currentIndex();
+  if (sel == m_nSignal) return;
+  m_nSignal = sel;
+  // Indexes 1 to 4 have their own lists, any other the protection actions.
+  const CodeTextList& list = DigitalFlagList(sel + 1);
+  int flag = m_cbFlag->currentIndex() >= 0 ? chnldlg::ItemCode(m_cbFlag, m_cbFlag->currentIndex()) : m_pChnl->byCode;
+  if (flag < 40 && list.count > 1) flag = list.rows[1].code;
+  m_cbFlag->clear();
+  for (int i = 0; i < list.count; ++i) chnldlg::AddCodeItem(m_cbFlag, list.rows[i].text, list.rows[i].code);
+  const int i = chnldlg::FindCode(m_cbFlag, flag);
+  m_nFlag = i >= 0 ? i : 0;
+  m_cbFlag->setCurrentIndex(m_nFlag);
+}
+
+void CDChnlDlg::OnAutoName() {
+  m_nUnit = m_cbUnit->currentIndex();
+  const std::string q = qxfw::ToGbk(m_cbFlag->currentText());
+  if (const auto* unit = chnldlg::ItemRecord<const UNIT1_STRUCT>(m_cbUnit, m_nUnit))
+    m_strName = chnldlg::FieldText(unit->szName) + q;
+  else if (chnldlg::GbkContains(q, "开关量"))
+    m_strName = Format("%d#%s", m_nChnl + 1, q.c_str());
+  else
+    m_strName = Format("%d#开关量%s", m_nChnl + 1, q.c_str());
+  SetDlgItemText(6011, m_strName);
+}
+
+void CDChnlDlg::OnDelete() {
+  if (MessageBox("确认将要删除该通道的数据！", "", qxfw::MB_YESNO | qxfw::MB_ICONQUESTION) == qxfw::IDNO) return;
+  std::memset(m_pChnl, 0, sizeof *m_pChnl);
+  EndDialog(qxfw::IDOK);
+}
+
+void CDChnlDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  auto fail = [this](const char* text, int id) {
+    MessageBox(text, "", qxfw::MB_ICONSTOP);
+    if (QWidget* w = item(id)) w->setFocus();
+  };
+  const auto* unit = chnldlg::ItemRecord<const UNIT1_STRUCT>(m_cbUnit, m_nUnit);
+  if (!unit) {
+    if (MessageBox("该通道是否与任何一次设备都无关联？", "", qxfw::MB_YESNO | qxfw::MB_ICONQUESTION) == qxfw::IDNO) {
+      m_cbUnit->setFocus();
+      return;
+    }
+  }
+  const int signal = m_cbSignal->currentIndex();
+  if (signal < 0) return fail("请指定该开关量通道的信号类型！", 6064);
+  TrimRight(m_strName);
+  SetDlgItemText(6011, m_strName);
+  if (m_strName.empty()) return fail("请给该通道命名！", 6011);
+  if (!CheckNameChars(m_strName.c_str())) {
+    m_edName->setFocus();
+    return;
+  }
+  const int code = chnldlg::ItemCode(m_cbFlag, m_nFlag);
+  if (code < 0) return fail("请指定通道标记！", 6063);
+
+  CHNL_STRUCT r{};
+  r.byUsed = 1;
+  r.byKind = wir::CHK_DIGITAL;
+  // The list has the two states only; no selection is the first.
+  r.byNormal = static_cast<uint8_t>(m_nNormal == 1 ? 1 : 0);
+  r.byCode = static_cast<uint8_t>(code);
+  r.byClass = static_cast<uint8_t>(signal + 1);
+  wir::SetName(r.szName, m_strName.c_str());
+  if (unit) {
+    r.byU1Type = unit->byType;
+    r.byU1SubType = unit->bySubType;
+    uint32_t ct = 0, any = 0;
+    const auto* sensors = static_cast<const UNIT2_STRUCT*>(m_pFile->GetUnit(2));
+    for (int i = 0, n = m_pFile->GetCount(2); sensors && i < n; ++i) {
+      const UNIT2_STRUCT& s = sensors[i];
+      if (s.dwOwner != unit->dwID) continue;
+      if (any == 0) any = s.dwID;
+      if (ct == 0 && s.byKind == wir::SENSOR_CT) ct = s.dwID;
+    }
+    r.dwU2ID = ct ? ct : (any ? any : unit->dwID);
+  }
+  if (std::memcmp(&r, m_pChnl, sizeof r) == 0) {
+    EndDialog(qxfw::IDCANCEL);
+    return;
+  }
+  *m_pChnl = r;
+  EndDialog(qxfw::IDOK);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// CDChnlDlg: the dialog that edits one digital channel (template 614): its
+// signal type, function code, name, normal state and related unit. OK builds
+// a fresh record from the fields and writes it over the stored one. DoModal
+// gives IDOK when the record was replaced or deleted, else IDCANCEL.
+#include <string>
+
+#include "model/records.h"
+#include "platform/ui/dialog.h"
+
+class CWIRFile;
+class QComboBox;
+class QLineEdit;
+
+class CDChnlDlg : public qxfw::Dialog {
+ public:
+  static constexpr int IDD = 614;
+
+  // `index` must name an existing digital channel of `file`.
+  CDChnlDlg(CWIRFile* file, int index, QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void DoDataExchange(qxfw::DataExchange& dx) override;
+
+  void OnSelchangeSignalType();
+  void OnAutoName();
+  void OnDelete();
+
+ private:
+  CWIRFile* m_pFile;
+  CHNL_STRUCT* m_pChnl;
+  int m_nChnl;
+  QComboBox *m_cbSignal = nullptr, *m_cbNormal = nullptr, *m_cbUnit = nullptr, *m_cbFlag = nullptr;
+  QLineEdit* m_edName = nullptr;
+  int m_nFlag = 0;
+  int m_nUnit = 0;
+  std::string m_strName;
+  int m_nNormal = 0;
+  int m_nSignal;  // also the signal type the flag list was last filled for
+};

@@ -1,0 +1,124 @@
+// The document's advanced-configuration commands. Each dialog but the
+// pumped-storage one runs on a working copy of the configuration; the copy
+// goes back into the document on IDOK (the instrument-transformer list:
+// whatever it returns, outside viewing mode).
+#include <functional>
+
+#include "dialogs/advanced/advdialogs.h"
+#include "editor/globals.h"
+#include "editor/resource.h"
+#include "editor/wirdoc.h"
+#include "editor/wirframe.h"
+
+using namespace qxfw;
+
+namespace {
+
+// Runs `dialog` on a working copy of `doc`; returns its result and leaves the
+// copy in `copy`. No dialog runs when the copy cannot be made.
+int RunOnCopy(CWIRFile& doc, CWIRFile& copy, const std::function<int(CWIRFile*)>& dialog) {
+  if (!copy.Copy(&doc)) return IDCANCEL;
+  return dialog(&copy);
+}
+
+}  // namespace
+
+void CWIRDoc::AddAdvancedCommands() {
+  AddCommands({
+      {ID_U1_CHANNELS, [this] { OnEquipChannels(); }, [this](CmdUI& ui) { OnUpdateEquipChannels(ui); }},
+      {ID_LINE_CUR_DIR, [this] { OnLineSwitchDirection(); }, [this](CmdUI& ui) { OnUpdateLineSwitchDirection(ui); }},
+      {ID_CHECK_MAIN_TR_DIFF, [this] { OnCheckMainTrDiff(); }, [this](CmdUI& ui) { OnUpdateCheckMainTrDiff(ui); }},
+      {ID_CHECK_AUTO_TR_DIFF, [this] { OnCheckAutoTrDiff(); }, [this](CmdUI& ui) { OnUpdateCheckAutoTrDiff(ui); }},
+      {ID_CHECK_STATION_TR_DIFF, [this] { OnCheckAuxTrDiff(); }, [this](CmdUI& ui) { OnUpdateCheckAuxTrDiff(ui); }},
+      {ID_CHECK_EXCI_TR_DIFF, [this] { OnCheckExciTrDiff(); }, [this](CmdUI& ui) { OnUpdateCheckExciTrDiff(ui); }},
+      {ID_CHECK_GEN_DIFF, [this] { OnCheckGeneratorDiff(); },
+       [this](CmdUI& ui) { OnUpdateCheckGeneratorDiff(ui); }},
+      {ID_CHECK_GEN_TR_DIFF, [this] { OnCheckUnitDiff(); }, [this](CmdUI& ui) { OnUpdateCheckUnitDiff(ui); }},
+      {ID_PUMPED_STORAGE, [this] { OnPumpedStorageParams(); },
+       [this](CmdUI& ui) { OnUpdatePumpedStorageParams(ui); }},
+      {ID_U2_LIST, [this] { OnU2List(); }},  // 62773: the instrument-transformer list
+  });
+}
+
+namespace {
+
+// The working-copy pattern: the editor frame stands in as the main window,
+// the dialog runs without a parent on a copy, IDOK copies it back.
+template <class Make>
+void RunCopyCommand(CWIRDoc& doc, Make make) {
+  CMainFrameScope scope;
+  CWIRFile copy;
+  const int result = RunOnCopy(*doc.GetWIRFile(), copy, make);
+  if (result == IDOK && doc.GetWIRFile()->Copy(&copy)) doc.SetModifiedFlag(true);
+}
+
+}  // namespace
+
+void CWIRDoc::OnEquipChannels() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunU1ChnlsDlg(wir, nullptr); });
+}
+
+void CWIRDoc::OnUpdateEquipChannels(CmdUI& ui) {
+  switch (m_WIRFile.GetRType()) {
+    case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 9:
+      ui.Enable(false);
+      return;
+    default:
+      break;
+  }
+  ui.Enable(m_WIRFile.GetCount(1) >= 1 && m_WIRFile.GetUsedACCount() >= 1);
+}
+
+void CWIRDoc::OnLineSwitchDirection() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunLineCurDirDlg(wir, nullptr); });
+}
+void CWIRDoc::OnUpdateLineSwitchDirection(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x40); }
+
+void CWIRDoc::OnCheckMainTrDiff() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunBalanceTrmDlg(wir, wir::TRN_MAIN, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckMainTrDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x01); }
+
+void CWIRDoc::OnCheckAutoTrDiff() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunBalanceTrmcwDlg(wir, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckAutoTrDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x02); }
+
+void CWIRDoc::OnCheckAuxTrDiff() {
+  RunCopyCommand(*this,
+                 [](CWIRFile* wir) { return adv::RunBalanceTrmDlg(wir, wir::TRN_STATION, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckAuxTrDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x04); }
+
+void CWIRDoc::OnCheckExciTrDiff() {
+  RunCopyCommand(*this,
+                 [](CWIRFile* wir) { return adv::RunBalanceTrmDlg(wir, wir::TRN_EXCITATION, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckExciTrDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x08); }
+
+void CWIRDoc::OnCheckGeneratorDiff() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunBalancePwrDlg(wir, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckGeneratorDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x10); }
+
+void CWIRDoc::OnCheckUnitDiff() {
+  RunCopyCommand(*this, [](CWIRFile* wir) { return adv::RunBalancePTGDlg(wir, nullptr); });
+}
+void CWIRDoc::OnUpdateCheckUnitDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x20); }
+
+void CWIRDoc::OnPumpedStorageParams() {
+  CMainFrameScope scope;
+  if (adv::RunPumpStorageDlg(&m_WIRFile, g_pMainFrame.data()) == IDOK) SetModifiedFlag(true);
+}
+void CWIRDoc::OnUpdatePumpedStorageParams(CmdUI& ui) { ui.Enable(m_WIRFile.GetRType() == wir::RT_RI2Z_PUMPED); }
+
+void CWIRDoc::OnU2List() {
+  CMainFrameScope scope;
+  CWIRFile copy;
+  if (!copy.Copy(&m_WIRFile)) return;
+  adv::RunU2ListDlg(&copy, nullptr);
+  if (IsViewingMode()) return;
+  if (!m_WIRFile.Copy(&copy)) return;
+  SetModifiedFlag(true);
+  RefreshChannelViews();
+}
