@@ -1,5 +1,6 @@
 #include "dialogs/equip/equipdlg.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -10,6 +11,7 @@
 #include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
+#include "platform/ui/gbk.h"
 
 std::string FormatNumber(double v) { return qxcore::FormatG(v); }
 
@@ -191,6 +193,20 @@ void CEquipParamDlg::Refuse(const std::string& gbk, int focusId) {
 
 double CEquipParamDlg::CellNumber(CGridCtrl* grid, int row, int col) const {
   return qxcore::ParseDouble(grid->GetItemText(row, col).c_str());
+}
+
+void CEquipParamDlg::ShowComboValue(int id, const std::string& gbk) {
+  auto* combo = itemAs<QComboBox>(id);
+  if (!combo) return;
+  const double value = qxcore::ParseDouble(gbk.c_str());
+  for (int i = 0; i < combo->count(); ++i) {
+    if (qxcore::ParseDouble(qxfw::ToGbk(combo->itemText(i)).c_str()) == value) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  combo->setCurrentIndex(-1);
+  combo->setEditText(qxfw::FromGbk(gbk));
 }
 
 bool CEquipParamDlg::CheckName() {

@@ -81,6 +81,10 @@ class CEquipParamDlg : public qxfw::Dialog {
   // Information box with the empty caption, then the focus to `focusId` (0: none).
   void Refuse(const std::string& gbk, int focusId = 0);
   double CellNumber(CGridCtrl* grid, int row, int col) const;
+  // Puts a stored value into an editable combo: the entry of the same value
+  // when there is one, else the text itself (an entry that the text only
+  // begins, "400.00" for "40", is not taken).
+  void ShowComboValue(int id, const std::string& gbk);
 
   CWIRFile* m_pWIRFile;
   UNIT1_STRUCT* m_pUnit;

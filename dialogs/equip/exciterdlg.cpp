@@ -27,6 +27,7 @@ void CExciterParamDlg::DoDataExchange(qxfw::DataExchange& dx) {
 
 bool CExciterParamDlg::OnInitDialog() {
   CEquipParamDlg::OnInitDialog();
+  ShowComboValue(IDC_EXC_FREQ, m_strFreq);
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   FillUnitCombo(itemAs<QComboBox>(IDC_EXC_GENERATOR), m_pWIRFile, "〈未关联任何发电机〉", m_pUnit->Exc.dwGenID,
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_GENERATOR; }, 0, true);

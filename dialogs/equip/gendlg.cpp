@@ -75,6 +75,7 @@ void CGeneratorParamDlg::DoDataExchange(qxfw::DataExchange& dx) {
 
 bool CGeneratorParamDlg::OnInitDialog() {
   CEquipParamDlg::OnInitDialog();
+  ShowComboValue(IDC_GEN_FREQ, m_strFreq);
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   FillUnitCombo(itemAs<QComboBox>(IDC_GEN_MAINTR), m_pWIRFile, "〈未关联任何主变〉", m_pUnit->Gen.dwMainTrID,
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_TRANSFORMER && u.bySubType == wir::TRN_MAIN; },

@@ -112,6 +112,8 @@ bool CTrnParamDlg::OnInitDialog() {
   static const char* const kTitles[] = {"设置主变压器参数", "设置厂用变压器参数", "设置励磁变压器参数"};
   setWindowTitle(qxfw::FromGbk(kTitles[m_eVariant]));
   if (m_Images.GetImageCount() == 0) m_Images.Create(RowMarkStrip(), 16, QColor(0, 255, 0));
+  // The kind is that of the dialog; its list only shows it.
+  EnableItem(IDC_EQ_KIND, false);
 
   // Winding types.
   if (auto* list = itemAs<QComboBox>(IDC_TRN_WINDING)) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/gbk.h"
 
@@ -48,15 +49,55 @@ void CReportDC::Line(int x1, int y1, int x2, int y2) {
   painter_->drawLine(QPointF(ToDevX(x1), ToDevY(y1)), QPointF(ToDevX(x2), ToDevY(y2)));
 }
 
+// The report's lines are laid out for 宋体, which draws an ASCII character in
+// half the width of a Chinese one: labels padded with blanks to a byte count
+// line up their colons. A substitute face need not keep that ratio, so the
+// text is placed on that grid run by run: a Chinese character takes two half
+// cells, and a run of ASCII characters is scaled to one half cell each.
 void CReportDC::Text(int x, int y, unsigned align, const std::string& gbk) {
   if (!painter_) return;
   const QString text = qxfw::FromGbk(gbk);
   painter_->setFont(font_);
   painter_->setPen(Qt::black);
   const QFontMetricsF fm(font_, painter_->device());
+  double half = fm.horizontalAdvance(QChar(0x4E2D)) / 2;
+  if (half <= 0) half = font_.pixelSize() / 2.0;
+  // Runs of ASCII and of other characters, with their widths in half cells.
+  struct Run {
+    QString text;
+    bool ascii;
+    int cells;
+  };
+  std::vector<Run> runs;
+  int cells = 0;
+  for (int i = 0; i < text.size();) {
+    const bool ascii = text[i].unicode() < 0x80;
+    Run run{QString(), ascii, 0};
+    while (i < text.size() && (text[i].unicode() < 0x80) == ascii) {
+      const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+      run.text += text.mid(i, n);
+      run.cells += ascii ? 1 : 2;
+      i += n;
+    }
+    cells += run.cells;
+    runs.push_back(run);
+  }
   double dx = ToDevX(x);
   double baseline = ToDevY(y);
-  if (align & TA_RIGHT) dx -= fm.horizontalAdvance(text);
+  if (align & TA_RIGHT) dx -= cells * half;
   baseline += (align & TA_BOTTOM) ? -fm.descent() : fm.ascent();
-  painter_->drawText(QPointF(dx, baseline), text);
+  for (const Run& run : runs) {
+    const double target = run.cells * half;
+    const double natural = fm.horizontalAdvance(run.text);
+    if (run.ascii && natural > 0 && std::fabs(natural - target) > 0.01) {
+      painter_->save();
+      painter_->translate(dx, baseline);
+      painter_->scale(target / natural, 1.0);
+      painter_->drawText(QPointF(0, 0), run.text);
+      painter_->restore();
+    } else {
+      painter_->drawText(QPointF(dx, baseline), run.text);
+    }
+    dx += target;
+  }
 }

@@ -307,11 +307,19 @@ void DataExchange::comboText(int id, std::string& gbk) {
     gbk = ToGbk(c->currentText());
     return;
   }
+  // A combo with an edit shows the value as it is, choosing only an entry of
+  // the same text: a prefix match would turn "6" into "600.00". A list
+  // without an edit can only show one of its entries, the first that begins
+  // with the value when none equals it.
   QString t = FromGbk(gbk);
   int i = c->findText(t, Qt::MatchFixedString);
-  if (i < 0) i = c->findText(t, Qt::MatchStartsWith);
-  if (i >= 0) c->setCurrentIndex(i);
-  else if (c->isEditable()) c->setEditText(t);
+  if (i < 0 && !c->isEditable()) i = c->findText(t, Qt::MatchStartsWith);
+  if (i >= 0) {
+    c->setCurrentIndex(i);
+  } else if (c->isEditable()) {
+    c->setCurrentIndex(-1);  // no entry stands for the value
+    c->setEditText(t);
+  }
 }
 
 void DataExchange::check(int id, int& state) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "editor/print/reportdc.h"
 #include "editor/print/reportlayout.h"
@@ -142,6 +143,49 @@ TEST(ReportPage, HeadFootAndTwoColumnsOnTheMetricGrid) {
   EXPECT_NEAR((three.y - one.y) / mm, 5, 0.5);
   EXPECT_NEAR((item.y - three.y) / mm, 5, 0.5);
   EXPECT_NEAR((four.y - item.y) / mm, 5, 0.5);
+}
+
+// The item lines pad their labels to 20 bytes, a Chinese character being two:
+// the colons after the labels line up only when an ASCII character takes half
+// the width of a Chinese one, whichever face the printer's fonts provide.
+TEST(ReportPage, PaddedLabelsLineUpTheirColons) {
+  wirfix::TempDir dir;
+  const std::string path = dir.File("labels.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  CReportDC dc(printer);
+  const ReportRect r = ComputePageRect(dc.Geometry());
+  struct Row {
+    const char* label;
+    const char* value;
+  };
+  const Row rows[] = {{"主分类", "v1"}, {"模拟量通道数", "v2"}, {"系统ID", "v3"}, {"TV变比", "v4"},
+                      {"实际值换算公式", "v5"}, {"Ua", "v6"}};
+  std::vector<std::string> lines = {"@0Labels"};
+  for (const Row& row : rows) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%-20s：%s", "    ", row.label, row.value);
+    lines.push_back(line);
+  }
+  std::tm t{};
+  QPainter painter(&printer);
+  dc.SetPainter(&painter);
+  DrawReportPage(dc, lines, 0, static_cast<int>(lines.size()), r, t, 1, 1);
+  painter.end();
+
+  const std::string bbox = printtest::Run("pdftotext -bbox '" + path + "' - 2>/dev/null");
+  const double mm = 72.0 / 25.4;
+  // Left column and right column: the colons of each column at one x, 24
+  // half-width cells (4 blanks and 20 label bytes) from the column's start.
+  const double cell = 3.2 / 2 * mm;
+  for (int i = 0; i < 6; ++i) {
+    const Box colon = Find(bbox, qxfw::FromGbk("：") + QString("v%1").arg(i + 1));
+    ASSERT_GE(colon.x, 0) << i;
+    const double start = (i % 2 == 0 ? r.left : (r.left + r.right) / 2) / 10.0 * mm;
+    EXPECT_NEAR(colon.x, start + 24 * cell, 0.3) << qxfw::FromGbk(rows[i].label).toStdString();
+  }
 }
 
 }  // namespace

@@ -89,6 +89,58 @@ TEST(Dialog, FillsControlsByIdAndTakesThemBackOnOk) {
   EXPECT_EQ(test::PendingDialogScripts(), 0u);
 }
 
+// Text exchange with combos: an editable combo shows the value as it is and
+// chooses only an entry of the same text; a plain list takes the first entry
+// that begins with the value when none equals it.
+void BuildComboTemplate(QWidget* w) {
+  auto* layout = new QVBoxLayout(w);
+  auto* editable = new QComboBox;
+  editable->setEditable(true);
+  editable->addItems({"600.00", "50.00"});
+  SetControlId(editable, 6049);
+  layout->addWidget(editable);
+  auto* list = new QComboBox;
+  list->addItems({"50Hz", "60Hz"});
+  SetControlId(list, 6050);
+  layout->addWidget(list);
+}
+
+class ComboTextDlg : public Dialog {
+ public:
+  std::string editable, list;
+  ComboTextDlg(std::string e, std::string l) : Dialog(606, BuildComboTemplate), editable(e), list(l) {}
+  void DoDataExchange(DataExchange& dx) override {
+    dx.comboText(6049, editable);
+    dx.comboText(6050, list);
+  }
+};
+
+TEST(Dialog, ComboTextNeverTurnsAValueIntoAnEntryThatOnlyBeginsWithIt) {
+  struct Case {
+    const char* editable;
+    const char* list;
+    const char* shown;      // text of the editable combo
+    int shownIndex;         // its chosen entry
+    const char* listShown;  // text of the plain list
+  } const cases[] = {
+      {"6", "60", "6", -1, "60Hz"},
+      {"50.00", "50Hz", "50.00", 1, "50Hz"},
+      {"600", "70", "600", -1, "50Hz"},  // a list keeps its entry when none fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editable);
+    ComboTextDlg dlg(c.editable, c.list);
+    test::OnNextDialog(606, [&](Dialog& d) {
+      EXPECT_EQ(d.itemAs<QComboBox>(6049)->currentText(), QString(c.shown));
+      EXPECT_EQ(d.itemAs<QComboBox>(6049)->currentIndex(), c.shownIndex);
+      EXPECT_EQ(d.itemAs<QComboBox>(6050)->currentText(), QString(c.listShown));
+      test::Press(d, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.editable, c.editable) << "OK without a change keeps the value";
+  }
+}
+
 TEST(Dialog, ABadNumberShowsTheMessageKeepsTheDialogAndFocusesTheField) {
   prompt::Script script;
   TestDlg dlg;
