@@ -187,7 +187,7 @@ void CACView::EditChannelGroup(int groupCode) {
 
 void CACView::OnImportSvIni() {
   if (!m_pDoc) return;
-  if (!RunCtrlBlockImport(*m_pDoc->GetWIRFile(), AnalogImportSpec(this), g_pMainFrame.data())) return;
+  if (!RunCtrlBlockImport(*m_pDoc->GetWIRFile(), AnalogImportSetup(this), g_pMainFrame.data())) return;
   FillList();
   m_pDoc->SetModifiedFlag(true);
 }

@@ -132,7 +132,7 @@ void CDCView::OnDefaultAll() {
 
 void CDCView::OnImportGooseIni() {
   if (!m_pDoc) return;
-  if (!RunCtrlBlockImport(*m_pDoc->GetWIRFile(), DigitalImportSpec(this), g_pMainFrame.data())) return;
+  if (!RunCtrlBlockImport(*m_pDoc->GetWIRFile(), DigitalImportSetup(this), g_pMainFrame.data())) return;
   FillList();
   m_pDoc->SetModifiedFlag(true);
 }

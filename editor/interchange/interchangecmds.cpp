@@ -12,16 +12,16 @@
 
 using namespace qxfw;
 
-CtrlBlockImportSpec AnalogImportSpec(QWidget* view) {
-  CtrlBlockImportSpec s;
+CtrlBlockImportSetup AnalogImportSetup(QWidget* view) {
+  CtrlBlockImportSetup s;
   s.filter = "采样值集中器配置文件(*.ini)|*.ini||";
   s.owner = view;
   s.mode = CTRLBLOCK_IMPORT_SV;
   return s;
 }
 
-CtrlBlockImportSpec DigitalImportSpec(QWidget* view) {
-  CtrlBlockImportSpec s;
+CtrlBlockImportSetup DigitalImportSetup(QWidget* view) {
+  CtrlBlockImportSetup s;
   s.filter = "QXP405RGOOSE配置文件(*.ini)|*.ini||";
   s.fileName = "QXP405RGOOSE.INI";
   s.owner = view;
@@ -29,8 +29,8 @@ CtrlBlockImportSpec DigitalImportSpec(QWidget* view) {
   return s;
 }
 
-CtrlBlockImportSpec DocumentImportSpec(QWidget* frame) {
-  CtrlBlockImportSpec s;
+CtrlBlockImportSetup DocumentImportSetup(QWidget* frame) {
+  CtrlBlockImportSetup s;
   s.filter = "报文集中器配置文件(*.ini)|*.ini||";
   s.owner = frame;
   s.mode = CTRLBLOCK_IMPORT_SV | CTRLBLOCK_IMPORT_GOOSE;
@@ -38,28 +38,28 @@ CtrlBlockImportSpec DocumentImportSpec(QWidget* frame) {
   return s;
 }
 
-bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSpec& spec, QWidget* mainFrame) {
+bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSetup& setup, QWidget* mainFrame) {
   MainWindowScope scope(mainFrame);
   prompt::FileDialog dlg;
   dlg.open = true;
   dlg.defaultExt = "INI";
-  dlg.fileName = spec.fileName;
+  dlg.fileName = setup.fileName;
   dlg.flags = OFN_HIDEREADONLY;
-  dlg.filter = spec.filter;
-  dlg.owner = spec.owner;
+  dlg.filter = setup.filter;
+  dlg.owner = setup.owner;
   std::string path;
   if (!prompt::GetFileName(dlg, path)) return false;
 
   CFileStream stream;
   if (!stream.Open(path.c_str(), "r")) {
-    if (spec.document)
+    if (setup.document)
       prompt::AfxMessageBox("打开文件失败！", MB_ICONINFORMATION);
     else
-      prompt::MessageBox(spec.owner, "打开文件失败！", "", MB_ICONINFORMATION);
+      prompt::MessageBox(setup.owner, "打开文件失败！", "", MB_ICONINFORMATION);
     return false;
   }
-  int mode = spec.mode;
-  if (spec.document &&
+  int mode = setup.mode;
+  if (setup.document &&
       prompt::AfxMessageBox("是否清除多余的已配置通道?", MB_YESNO | MB_ICONQUESTION) == IDYES)
     mode |= CTRLBLOCK_FREE_REST;
   ImportCtrlBlockIni(stream, wir, mode);

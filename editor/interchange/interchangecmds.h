@@ -8,7 +8,7 @@
 class CWIRFile;
 class QWidget;
 
-struct CtrlBlockImportSpec {
+struct CtrlBlockImportSetup {
   std::string filter;       // file dialog filter, "text|patterns||"
   std::string fileName;     // initial file name
   QWidget* owner = nullptr; // parent of the file dialog and of the view's boxes
@@ -17,15 +17,15 @@ struct CtrlBlockImportSpec {
 };
 
 // Analog list (62817), digital list (62816) and document (62819) commands.
-CtrlBlockImportSpec AnalogImportSpec(QWidget* view);
-CtrlBlockImportSpec DigitalImportSpec(QWidget* view);
-CtrlBlockImportSpec DocumentImportSpec(QWidget* frame);
+CtrlBlockImportSetup AnalogImportSetup(QWidget* view);
+CtrlBlockImportSetup DigitalImportSetup(QWidget* view);
+CtrlBlockImportSetup DocumentImportSetup(QWidget* frame);
 
 // File dialog, open ("打开文件失败！" when that fails), for the document the
 // question whether to free the channels the file leaves out, then the import.
 // `mainFrame` is the thread's main window while the prompts are open. True
 // when the import ran: the caller refills and sets the modified flag.
-bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSpec& spec, QWidget* mainFrame);
+bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSetup& setup, QWidget* mainFrame);
 
 // The save-EXT command (62779): save dialog starting at `rememberedPath`,
 // which takes the chosen path; then the file is written, and a file that

@@ -22,7 +22,7 @@ void CWIRDoc::AddInterchangeCommands() {
 
 void CWIRDoc::OnImportDau() {
   QWidget* frame = g_pMainFrame.data();
-  if (!RunCtrlBlockImport(m_WIRFile, DocumentImportSpec(frame), frame)) return;
+  if (!RunCtrlBlockImport(m_WIRFile, DocumentImportSetup(frame), frame)) return;
   if (CACView* view = FindView<CACView>()) view->FillList();
   if (CDCView* view = FindView<CDCView>()) view->FillList();
   SetModifiedFlag(true);

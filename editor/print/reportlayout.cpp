@@ -12,12 +12,12 @@ namespace {
 
 bool IsHeading(const std::string& line) { return !line.empty() && line[0] == '@'; }
 
-struct FontSpec {
+struct FontChoice {
   int height, weight;
 };
-constexpr FontSpec kHeaderFont{32, 400};
-constexpr FontSpec kItemFont{32, 400};
-constexpr FontSpec kHeadingFonts[3] = {{36, 700}, {32, 700}, {32, 400}};
+constexpr FontChoice kHeaderFont{32, 400};
+constexpr FontChoice kItemFont{32, 400};
+constexpr FontChoice kHeadingFonts[3] = {{36, 700}, {32, 700}, {32, 400}};
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void DrawReportPage(CReportDC& dc, const std::vector<std::string>& lines, int fi
         rule -= kReportRowHeight;
       }
       const int level = line.size() > 1 ? line[1] - '0' : 2;
-      const FontSpec f = (level >= 0 && level <= 2) ? kHeadingFonts[level] : kItemFont;
+      const FontChoice f = (level >= 0 && level <= 2) ? kHeadingFonts[level] : kItemFont;
       dc.SelectFont(f.height, f.weight);
       dc.Text(x0, y, CReportDC::TA_BOTTOM | CReportDC::TA_LEFT, line.size() > 2 ? line.substr(2) : std::string());
       if (level == 0 || level == 1) dc.Line(x0, rule, r.right, rule);

@@ -103,27 +103,27 @@ int AfxMessageBox(const std::string& text, UINT style) {
   return MessageBox(nullptr, text, ToGbk(AppTitle()), style);
 }
 
-bool GetFileName(const FileDialog& spec, std::string& path) {
+bool GetFileName(const FileDialog& request, std::string& path) {
   if (Current()) {
     Record r;
-    r.kind = spec.open ? Record::OpenFile : Record::SaveFile;
-    r.file = spec;
+    r.kind = request.open ? Record::OpenFile : Record::SaveFile;
+    r.file = request;
     std::string chosen;
     if (!AnswerFile_(r, chosen)) return false;
     // Open: a typed name that is not a file and has no extension means the
     // file with the default extension, as the real dialog below finds it.
     const QString typed = QFile::decodeName(chosen.c_str());
-    path = spec.open && QFileInfo::exists(typed) ? chosen : WithDefaultExt(typed, spec.defaultExt);
+    path = request.open && QFileInfo::exists(typed) ? chosen : WithDefaultExt(typed, request.defaultExt);
     return true;
   }
-  QFileDialog dlg(Owner(spec.owner));
+  QFileDialog dlg(Owner(request.owner));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setAcceptMode(spec.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dlg.setFileMode(spec.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  if (!(spec.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-  dlg.setNameFilter(QtFilter(spec.filter));
-  if (!spec.fileName.empty()) dlg.selectFile(QFile::decodeName(spec.fileName.c_str()));
-  if (!spec.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+  dlg.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!(request.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  dlg.setNameFilter(QtFilter(request.filter));
+  if (!request.fileName.empty()) dlg.selectFile(QFile::decodeName(request.fileName.c_str()));
+  if (!request.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(request.defaultExt));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   path = QFile::encodeName(dlg.selectedFiles().first()).toStdString();
   return true;

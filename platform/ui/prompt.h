@@ -35,7 +35,7 @@ struct FileDialog {
   QWidget* owner = nullptr;    // null: the main window
 };
 // true and `path` set on OK, false on Cancel.
-bool GetFileName(const FileDialog& spec, std::string& path);
+bool GetFileName(const FileDialog& request, std::string& path);
 
 // One shown prompt, as a test sees it.
 struct Record {

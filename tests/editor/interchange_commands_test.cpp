@@ -31,7 +31,7 @@ TEST(CtrlBlockImportCommand, DocumentAsksWhetherToFreeTheRest) {
     ConfigureAll(c);
     TempFile ini(kIni);
     prompt::Script script({prompt::Answer(IDOK, ini.path()), answer});
-    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DocumentImportSpec(nullptr), nullptr));
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DocumentImportSetup(nullptr), nullptr));
 
     ASSERT_EQ(script.Prompts().size(), 2u);
     const prompt::Record& file = script.Prompts()[0];
@@ -57,7 +57,7 @@ TEST(CtrlBlockImportCommand, ListCommandsImportTheirKindOnly) {
   TempFile ini(kIni);
   {
     prompt::Script script({prompt::Answer(IDOK, ini.path())});
-    EXPECT_TRUE(RunCtrlBlockImport(c.wir, AnalogImportSpec(nullptr), nullptr));
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, AnalogImportSetup(nullptr), nullptr));
     ASSERT_EQ(script.Prompts().size(), 1u);  // no question
     EXPECT_EQ(script.Prompts()[0].file.filter, "采样值集中器配置文件(*.ini)|*.ini||");
   }
@@ -66,7 +66,7 @@ TEST(CtrlBlockImportCommand, ListCommandsImportTheirKindOnly) {
   EXPECT_EQ(c.wir.GetUsedACCount(), 16);
   {
     prompt::Script script({prompt::Answer(IDOK, ini.path())});
-    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DigitalImportSpec(nullptr), nullptr));
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, DigitalImportSetup(nullptr), nullptr));
     EXPECT_EQ(script.Prompts()[0].file.fileName, "QXP405RGOOSE.INI");
     EXPECT_EQ(script.Prompts()[0].file.filter, "QXP405RGOOSE配置文件(*.ini)|*.ini||");
   }
@@ -78,12 +78,12 @@ TEST(CtrlBlockImportCommand, CancelAndOpenFailure) {
   ConfigureAll(c);
   {
     prompt::Script script({IDCANCEL});
-    EXPECT_FALSE(RunCtrlBlockImport(c.wir, DocumentImportSpec(nullptr), nullptr));
+    EXPECT_FALSE(RunCtrlBlockImport(c.wir, DocumentImportSetup(nullptr), nullptr));
     EXPECT_EQ(script.Prompts().size(), 1u);
   }
   for (bool document : {false, true}) {
     prompt::Script script({prompt::Answer(IDOK, "/nonexistent-folder/x.ini")});
-    EXPECT_FALSE(RunCtrlBlockImport(c.wir, document ? DocumentImportSpec(nullptr) : AnalogImportSpec(nullptr),
+    EXPECT_FALSE(RunCtrlBlockImport(c.wir, document ? DocumentImportSetup(nullptr) : AnalogImportSetup(nullptr),
                                     nullptr));
     ASSERT_EQ(script.Prompts().size(), 2u);
     const prompt::Record& box = script.Prompts()[1];

@@ -11,7 +11,7 @@
 #include "tests/fixtures/fdz_fixtures.h"
 
 using fdzfx::Config;
-using fdzfx::SideSpec;
+using fdzfx::SideSetup;
 
 namespace {
 

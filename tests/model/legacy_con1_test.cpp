@@ -51,8 +51,8 @@ Con1DEntry D(uint8_t code, const char* name, uint8_t chnl) {
 }
 
 // Two buses, three lines, two boards: 96 + 3 x 2712 bytes.
-Con1Spec Sample() {
-  Con1Spec s;
+Con1Content Sample() {
+  Con1Content s;
   s.sysFreq = 50.0f;
   s.x = 40.0f;
   s.y = 100.0f;
@@ -104,8 +104,8 @@ class Con1ReaderTest : public ::testing::Test {
     EXPECT_TRUE(WriteBytes(path, bytes));
     return path;
   }
-  bool Open(const Con1Spec& spec, CWIRFile& w) {
-    std::string path = Put(BuildCon1(spec));
+  bool Open(const Con1Content& con, CWIRFile& w) {
+    std::string path = Put(BuildCon1(con));
     return CWIRFile::CheckFile(path.c_str()) == 1 && w.Read(path.c_str()) == 1;
   }
 };
@@ -113,7 +113,7 @@ class Con1ReaderTest : public ::testing::Test {
 // ------------------------------------------------------------ validation
 
 TEST_F(Con1ReaderTest, HeadTestsDecideWhetherAFileIsThisVariant) {
-  Con1Spec base;
+  Con1Content base;
   base.buses = 1;
   base.dsps = 1;
   base.lines.resize(2);
@@ -121,29 +121,29 @@ TEST_F(Con1ReaderTest, HeadTestsDecideWhetherAFileIsThisVariant) {
 
   struct Case {
     const char* what;
-    void (*change)(Con1Spec&);
+    void (*change)(Con1Content&);
     int expected;
   };
   const Case cases[] = {
-      {"2 lines, 1 bus, 1 board", [](Con1Spec&) {}, 1},
-      {"line count above the records", [](Con1Spec& s) { s.lineCount = 3; }, 0},
-      {"4 buses", [](Con1Spec& s) { s.buses = 4; }, 1},
-      {"5 buses", [](Con1Spec& s) { s.buses = 5; }, 0},
-      {"16 lines", [](Con1Spec& s) { s.lines.resize(16); }, 1},
-      {"17 lines", [](Con1Spec& s) { s.lines.resize(17); }, 0},
-      {"no line", [](Con1Spec& s) { s.lines.clear(); }, 1},
-      {"4 boards", [](Con1Spec& s) { s.dsps = 4; }, 1},
-      {"5 boards", [](Con1Spec& s) { s.dsps = 5; }, 0},
-      {"-1 boards", [](Con1Spec& s) { s.dsps = -1; }, 0},
-      {"+72 is 5", [](Con1Spec& s) { s.check5 = 5; }, 1},
-      {"+72 is 6", [](Con1Spec& s) { s.check5 = 6; }, 0},
-      {"+28 below the length", [](Con1Spec& s) { s.check = 5519; }, 1},
-      {"+28 equal to the length", [](Con1Spec& s) { s.check = 5520; }, 0},
-      {"station name of 39 bytes", [](Con1Spec& s) { s.station = std::string(39, 'S'); }, 1},
-      {"station name of 40 bytes", [](Con1Spec& s) { s.station = std::string(40, 'S'); }, 0},
+      {"2 lines, 1 bus, 1 board", [](Con1Content&) {}, 1},
+      {"line count above the records", [](Con1Content& s) { s.lineCount = 3; }, 0},
+      {"4 buses", [](Con1Content& s) { s.buses = 4; }, 1},
+      {"5 buses", [](Con1Content& s) { s.buses = 5; }, 0},
+      {"16 lines", [](Con1Content& s) { s.lines.resize(16); }, 1},
+      {"17 lines", [](Con1Content& s) { s.lines.resize(17); }, 0},
+      {"no line", [](Con1Content& s) { s.lines.clear(); }, 1},
+      {"4 boards", [](Con1Content& s) { s.dsps = 4; }, 1},
+      {"5 boards", [](Con1Content& s) { s.dsps = 5; }, 0},
+      {"-1 boards", [](Con1Content& s) { s.dsps = -1; }, 0},
+      {"+72 is 5", [](Con1Content& s) { s.check5 = 5; }, 1},
+      {"+72 is 6", [](Con1Content& s) { s.check5 = 6; }, 0},
+      {"+28 below the length", [](Con1Content& s) { s.check = 5519; }, 1},
+      {"+28 equal to the length", [](Con1Content& s) { s.check = 5520; }, 0},
+      {"station name of 39 bytes", [](Con1Content& s) { s.station = std::string(39, 'S'); }, 1},
+      {"station name of 40 bytes", [](Con1Content& s) { s.station = std::string(40, 'S'); }, 0},
   };
   for (const Case& c : cases) {
-    Con1Spec s = base;
+    Con1Content s = base;
     c.change(s);
     std::string path = Put(BuildCon1(s));
     EXPECT_EQ(CWIRFile::CheckCon1(path.c_str()), c.expected) << c.what;
@@ -293,7 +293,7 @@ TEST_F(Con1ReaderTest, RatedCurrentFollowsTheCurrentScale) {
   };
   for (auto [z, suffix] : cases) {
     SCOPED_TRACE(z);
-    Con1Spec s = Sample();
+    Con1Content s = Sample();
     s.z = z;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
@@ -303,7 +303,7 @@ TEST_F(Con1ReaderTest, RatedCurrentFollowsTheCurrentScale) {
     EXPECT_EQ(+w.GetAChnl(17)->dRated, r);
   }
 
-  Con1Spec s;
+  Con1Content s;
   s.dsps = 0;
   s.buses = 0;
   s.z = 141.4f;
@@ -318,7 +318,7 @@ TEST_F(Con1ReaderTest, ExtremeSecondaryValuesAreClamped) {
   const std::pair<float, double> cases[] = {{1e9f, 655.35}, {-5.0f, 0.0}, {nan, 0.0}, {1.0f, 1.0}};
   for (auto [secondary, rated] : cases) {
     SCOPED_TRACE(secondary);
-    Con1Spec s = Sample();
+    Con1Content s = Sample();
     s.lines[0].secondary = secondary;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
@@ -336,7 +336,7 @@ TEST_F(Con1ReaderTest, BusNamesAreCutToTheirFieldAtACharacterBoundary) {
   };
   for (const auto& [lineName, busName] : cases) {
     SCOPED_TRACE(lineName);
-    Con1Spec s = Sample();
+    Con1Content s = Sample();
     s.lines[0].name = lineName;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
@@ -348,7 +348,7 @@ TEST_F(Con1ReaderTest, BusNamesAreCutToTheirFieldAtACharacterBoundary) {
 TEST_F(Con1ReaderTest, LinesOnAMissingBusNameNoBus) {
   for (uint8_t bus : {0, 3, 255}) {
     SCOPED_TRACE(int(bus));
-    Con1Spec s = Sample();
+    Con1Content s = Sample();
     for (Con1Line& l : s.lines) l.bus = bus;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));
@@ -364,7 +364,7 @@ TEST_F(Con1ReaderTest, LinesOnAMissingBusNameNoBus) {
 }
 
 TEST_F(Con1ReaderTest, EntriesOutsideTheirSectionOrSwitchedOffAreSkipped) {
-  Con1Spec s = Sample();
+  Con1Content s = Sample();
   s.dsps = 1;  // analog channels 1..16, digital channels 1..32
   Con1Line& a = s.lines[0];
   a.voltage = {A(0, "无代码", 1), A(2, "未启用", 2, 0), A(1, "零号", 0), A(3, "越界", 17)};
@@ -396,7 +396,7 @@ TEST_F(Con1ReaderTest, EntriesOutsideTheirSectionOrSwitchedOffAreSkipped) {
 }
 
 TEST_F(Con1ReaderTest, EntryCountsAboveTheArraysTakeTheArrays) {
-  Con1Spec s = Sample();
+  Con1Content s = Sample();
   s.lines.resize(1);
   Con1Line& a = s.lines[0];
   a.digital.clear();
@@ -412,7 +412,7 @@ TEST_F(Con1ReaderTest, EntryCountsAboveTheArraysTakeTheArrays) {
 }
 
 TEST_F(Con1ReaderTest, EntryNamesStopAtTheirField) {
-  Con1Spec s = Sample();
+  Con1Content s = Sample();
   s.lines[0].voltage[0].name = std::string(40, 'V');
   s.lines[0].digital[0].name = std::string(39, 'D') + "\xC4";
   s.station = std::string(39, 'S');
@@ -477,9 +477,9 @@ TEST_F(Con1ReaderTest, InvalidHandlesAndClosedFilesAreRefused) {
 }
 
 TEST_F(Con1ReaderTest, EveryTruncatedImageIsRefusedByBothForms) {
-  Con1Spec spec = Sample();
-  spec.lines.resize(2);
-  const std::vector<uint8_t> bytes = BuildCon1(spec);
+  Con1Content con = Sample();
+  con.lines.resize(2);
+  const std::vector<uint8_t> bytes = BuildCon1(con);
   CWIRFile w;
   qxcore::MemFile whole(bytes.data(), bytes.size());
   ASSERT_EQ(w.ReadCon1(whole), 1);

@@ -35,8 +35,8 @@ bool IsEmptyConfig(CWIRFile& w) {
 }
 
 // One bus, two lines, one board, and a channel of every kind the format has.
-ConSpec Sample() {
-  ConSpec s;
+ConContent Sample() {
+  ConContent s;
   s.station = "东山站";
   s.stationNo = "0012";
   s.recorder = "1号录波器";
@@ -97,8 +97,8 @@ class ConReaderTest : public ::testing::Test {
     ASSERT_TRUE(WriteBytes(dir_.File("DA-2.FKC"), bytes));
   }
   // CheckFile and Read by path, as the document opens a file.
-  bool Open(const ConSpec& spec, CWIRFile& w) {
-    std::string path = Put(BuildCon(spec));
+  bool Open(const ConContent& con, CWIRFile& w) {
+    std::string path = Put(BuildCon(con));
     return CWIRFile::CheckFile(path.c_str()) == 1 && w.Read(path.c_str()) == 1;
   }
 };
@@ -151,7 +151,7 @@ TEST_F(ConReaderTest, InconsistentHeadsAreRefused) {
 
   // Seven boards, with offsets and size to match: the count alone refuses it,
   // and so does the reader.
-  ConSpec seven;
+  ConContent seven;
   seven.dsps = 7;
   std::vector<uint8_t> bytes = BuildCon(seven);
   std::string path = Put(bytes);
@@ -161,7 +161,7 @@ TEST_F(ConReaderTest, InconsistentHeadsAreRefused) {
   EXPECT_EQ(w.ReadCon(mem), 0);
   EXPECT_TRUE(IsEmptyConfig(w));
 
-  ConSpec six;
+  ConContent six;
   six.dsps = 6;
   EXPECT_EQ(CWIRFile::CheckCon(Put(BuildCon(six)).c_str()), 1);
 }
@@ -331,7 +331,7 @@ TEST_F(ConReaderTest, LineKindsGiveLinesBypassesCouplersAndTransformers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    ConSpec s = Sample();
+    ConContent s = Sample();
     s.lines.resize(1);
     s.lines[0].kind = c.kind;
     s.lines[0].length = 7.0;
@@ -371,7 +371,7 @@ TEST_F(ConReaderTest, LegacyFunctionCodesMapToTheModelsCodes) {
       {122, 48}, {123, 49}, {124, 50}, {125, 52}, {126, 51}, {127, 53}, {99, 40},  {0, 40},
       {24, 40},  {30, 40},  {119, 40}, {128, 40}, {255, 40},
   };
-  ConSpec s = Sample();
+  ConContent s = Sample();
   s.digital.clear();
   for (size_t i = 0; i < std::size(table); ++i) s.digital[int(i)] = {"开关量", table[i].first, 0, 1, 0};
   CWIRFile w;
@@ -385,7 +385,7 @@ TEST_F(ConReaderTest, LegacyFunctionCodesMapToTheModelsCodes) {
 }
 
 TEST_F(ConReaderTest, NamesStopAtTheirFieldAndAtACharacterBoundary) {
-  ConSpec s = Sample();
+  ConContent s = Sample();
   s.station = std::string(40, 'S');     // unterminated: the station number follows
   s.stationNo = "一二三四五六七八";     // 16 bytes: cut to 15, i.e. 7 characters
   s.recorder = std::string(39, 'R') + "\xB5";  // a double-byte character cut by the field
@@ -407,7 +407,7 @@ TEST_F(ConReaderTest, NamesStopAtTheirFieldAndAtACharacterBoundary) {
 }
 
 TEST_F(ConReaderTest, ASecondaryOfZeroGivesRatioZero) {
-  ConSpec s = Sample();
+  ConContent s = Sample();
   s.buses[0].secondary = 0.0;
   s.lines[0].secondary = 0.0;
   CWIRFile w;
@@ -427,7 +427,7 @@ TEST_F(ConReaderTest, CorrectionTableEntryIsChannelTimes300PlusRoundedRatedValue
   table[2 * 300 + 0] = 0.5f;    // rows of channels 2 and 5: what n = 300 on
   table[5 * 300 + 0] = 0.5f;    // channels 1 and 4 would reach
   PutTable(table);
-  ConSpec s = Sample();
+  ConContent s = Sample();
   s.analog[1].value = 30000;  // 300.00: n = 300, no entry of its own
   s.analog[3].value = 29949;  // n = 299
   s.analog[4].value = 30001;
@@ -442,7 +442,7 @@ TEST_F(ConReaderTest, CorrectionTableEntryIsChannelTimes300PlusRoundedRatedValue
 
 TEST_F(ConReaderTest, CorrectionTableServesChannels0To79Only) {
   PutTable(std::vector<float>(24000, 0.5f));
-  ConSpec s = Sample();
+  ConContent s = Sample();
   s.dsps = 6;
   s.analog.clear();
   s.digital.clear();
@@ -462,7 +462,7 @@ TEST_F(ConReaderTest, AShortCorrectionTableSuppliesOnlyItsWholeValues) {
   PutTable({0.9f, 0.8f}, 2);  // two values and half of a third
   for (auto [value, coef] : {std::pair<uint16_t, double>{0, double(0.9f)}, {100, double(0.8f)}, {200, 1.0},
                              {300, 1.0}}) {
-    ConSpec s = Sample();
+    ConContent s = Sample();
     s.analog[0].value = value;
     CWIRFile w;
     ASSERT_TRUE(Open(s, w));

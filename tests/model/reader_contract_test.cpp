@@ -35,7 +35,7 @@ std::vector<uint8_t> WirfImage() {
 }
 
 std::vector<uint8_t> ConImage() {
-  lg::ConSpec s;
+  lg::ConContent s;
   s.scale[1] = 30.0;
   s.scale[4] = 120.0;
   lg::ConBus bus;
@@ -51,7 +51,7 @@ std::vector<uint8_t> ConImage() {
 }
 
 std::vector<uint8_t> Con1Image() {
-  lg::Con1Spec s;
+  lg::Con1Content s;
   s.buses = 1;
   s.dsps = 1;
   lg::Con1Line line;
