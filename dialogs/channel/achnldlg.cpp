@@ -266,23 +266,13 @@ void CAChnlDlg::OnSelchangeUnit() {
 
   if (unit) {
     chnldlg::AddItem(m_cbPosition, "【重新输入】", nullptr);
-    int sets[3];
-    const int n = GetSensorPosSetsOfUnit(unit->byType, unit->bySubType, sets);
-    for (int k = 0; k < n; ++k) {
-      uint32_t count = 0;
-      const SENSORPOS_STRUCT* set = GetSensorPosSet(sets[k], &count);
-      for (uint32_t i = 0; set && i < count; ++i)
-        if (set[i].nKind == kind) chnldlg::AddItem(m_cbPosition, chnldlg::FieldText(set[i].szLabel), &set[i]);
-    }
+    chnldlg::AddPositionItems(m_cbPosition, *unit, kind);
   }
   // Filling the list picks nothing: the edit keeps the sensor name.
   m_cbPosition->setCurrentIndex(-1);
   m_cbPosition->setEditText(qxfw::FromGbk(m_strNewSensor));
 
-  double freq = m_pFile->GetHead()->dSysFreq;
-  if (unit && unit->byType == wir::UNIT_GENERATOR && unit->Gen.fRatedFreq >= 1.0f) freq = unit->Gen.fRatedFreq;
-  if (unit && unit->byType == wir::UNIT_EXCITER && unit->Exc.dRatedFreq >= 1.0) freq = unit->Exc.dRatedFreq;
-  m_strFreq = qxcore::FormatG(freq);
+  m_strFreq = qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
   SetDlgItemText(6141, m_strFreq);
 
   chnldlg::AddItem(m_cbSensor, row->newItem, nullptr);

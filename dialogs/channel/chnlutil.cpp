@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/sensorpos.h"
 #include "editor/textutil.h"
+#include "model/wirfile.h"
 #include "model/records.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
@@ -78,6 +80,25 @@ int QuantityOfPosition(int code) {
     default:
       return 0;
   }
+}
+
+void AddPositionItems(QComboBox* box, const UNIT1_STRUCT& unit, int kind, bool (*takeSet)(int set)) {
+  int sets[3];
+  const int n = GetSensorPosSetsOfUnit(unit.byType, unit.bySubType, sets);
+  for (int k = 0; k < n; ++k) {
+    if (takeSet && !takeSet(sets[k])) continue;
+    uint32_t count = 0;
+    const SENSORPOS_STRUCT* set = GetSensorPosSet(sets[k], &count);
+    for (uint32_t i = 0; set && i < count; ++i)
+      if (set[i].nKind == kind) AddItem(box, FieldText(set[i].szLabel), &set[i]);
+  }
+}
+
+double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit) {
+  double freq = file.GetHead()->dSysFreq;
+  if (unit && unit->byType == wir::UNIT_GENERATOR && unit->Gen.fRatedFreq >= 1.0f) freq = unit->Gen.fRatedFreq;
+  if (unit && unit->byType == wir::UNIT_EXCITER && unit->Exc.dRatedFreq >= 1.0) freq = unit->Exc.dRatedFreq;
+  return freq;
 }
 
 }  // namespace chnldlg

@@ -8,6 +8,9 @@
 
 #include "platform/ui/dialog.h"
 
+class CWIRFile;
+struct UNIT1_STRUCT;
+
 namespace chnldlg {
 
 // Appends an item with a pointer (null for the leading "none" items) or a
@@ -41,5 +44,13 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // The analog position codes that imply a quantity code; 0 for any other.
 int QuantityOfPosition(int positionCode);
+
+// Adds to `box` every sensor position of `kind` that the unit's position sets
+// offer (only the sets `takeSet` accepts, when given), the record as data.
+void AddPositionItems(QComboBox* box, const UNIT1_STRUCT& unit, int kind, bool (*takeSet)(int set) = nullptr);
+
+// Rated frequency of a channel on `unit`: the generator's or exciter's own
+// when it has one, else the system frequency of the configuration.
+double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit);
 
 }  // namespace chnldlg
