@@ -61,12 +61,41 @@ void Drain() {
   }
 }
 
-std::string Hex(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+// Where byte `off` of a snapshot of `f` lies: section, record, offset.
+std::string Where(CWIRFile& f, size_t off) {
+  const std::pair<const char*, size_t> sections[] = {
+      {"head", sizeof(ZA2VOZI_HEAD)},
+      {"unit", f.GetCount(1) * sizeof(UNIT1_STRUCT)},
+      {"sensor", f.GetCount(2) * sizeof(UNIT2_STRUCT)},
+      {"analog channel", f.GetCount(3) * sizeof(CHNL_STRUCT)},
+      {"digital channel", f.GetCount(4) * sizeof(CHNL_STRUCT)},
+      {"map entry", f.GetCount(12) * sizeof(U1U2CH_MAP)}};
+  const size_t sizes[] = {sizeof(ZA2VOZI_HEAD), sizeof(UNIT1_STRUCT), sizeof(UNIT2_STRUCT),
+                          sizeof(CHNL_STRUCT),  sizeof(CHNL_STRUCT),  sizeof(U1U2CH_MAP)};
+  std::ostringstream s;
+  for (int k = 0; k < 6; ++k) {
+    if (off < sections[k].second) {
+      s << sections[k].first;
+      if (k) s << " " << off / sizes[k];
+      s << " +" << off % sizes[k];
+      return s.str();
+    }
+    off -= sections[k].second;
+  }
+  uint32_t ex = 0;
+  f.GetExData(ex);
+  s << "extension data of " << ex << " bytes, +" << off << "; counts " << f.GetCount(1) << " " << f.GetCount(2) << " "
+    << f.GetCount(3) << " " << f.GetCount(4) << " " << f.GetCount(12);
+  return s.str();
+}
+
+std::string Hex(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, CWIRFile* f = nullptr) {
   size_t n = std::min(a.size(), b.size());
   size_t i = 0;
   while (i < n && a[i] == b[i]) ++i;
   std::ostringstream s;
   s << "sizes " << a.size() << " and " << b.size() << ", first difference at byte " << i;
+  if (f) s << " (" << Where(*f, i) << " after the step)";
   return s.str();
 }
 
@@ -862,7 +891,7 @@ bool Driver::RunStep(int index, const Action& a) {
   // Viewing mode leaves the channel lists' edit commands and the imports
   // working; everything else keeps every byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
-  if (mustKeep && before != after) Fail(index, "the configuration changed: " + Hex(before, after));
+  if (mustKeep && before != after) Fail(index, "the configuration changed: " + Hex(before, after, f));
   if (mustKeep && modifiedAfter != modifiedBefore && !reopened_)
     Fail(index, std::string("the modified flag changed to ") + (modifiedAfter ? "set" : "clear"));
   if (e.mapComplete) {
