@@ -5,7 +5,8 @@
 #   scripts/monkey.sh [minutes] [seed]
 #
 # minutes: how long to run (default 10); seed: the first seed (default: from
-# the clock); MONKEY_STEPS: steps per sequence (default 300).
+# the clock); MONKEY_STEPS: steps per sequence (default 300); MONKEY_BIN: the
+# test program to run (default: the one the default preset builds).
 # Replay one sequence with its steps printed:
 #   MONKEY_SEED=<seed> MONKEY_VERBOSE=1 build/default/tests/monkey/monkey_tests --gtest_filter=MonkeyReplay.*
 set -uo pipefail
@@ -15,7 +16,7 @@ seed=${2:-$(date +%s)}
 export MONKEY_STEPS=${MONKEY_STEPS:-300}
 export QT_QPA_PLATFORM=offscreen
 cmake --preset default >/dev/null && cmake --build --preset default -j 6 --target monkey_tests >/dev/null || exit 2
-bin=build/default/tests/monkey/monkey_tests
+bin=${MONKEY_BIN:-build/default/tests/monkey/monkey_tests}
 log=$(mktemp -d)
 end=$(( $(date +%s) + minutes * 60 ))
 runs=0

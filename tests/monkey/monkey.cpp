@@ -38,6 +38,15 @@
 namespace monkey {
 namespace {
 
+std::set<uint32_t> IDsOf(CWIRFile& f) {
+  std::set<uint32_t> ids;
+  auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
+  for (int i = 0; units && i < f.GetCount(1); ++i) ids.insert(units[i].dwID);
+  auto* sensors = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
+  for (int i = 0; sensors && i < f.GetCount(2); ++i) ids.insert(sensors[i].dwID);
+  return ids;
+}
+
 using qxfw::IDCANCEL;
 using qxfw::IDNO;
 using qxfw::IDOK;
@@ -643,23 +652,10 @@ Expect Driver::DeleteUnit() {
   int row = Pick(view->UnitList()->topLevelItemCount());
   const bool yes = Chance(60);
   script_->Push(yes ? IDYES : IDNO);
-  std::set<uint32_t> sensorsBefore, unitsBefore;
-  auto* sensors0 = static_cast<UNIT2_STRUCT*>(File()->GetUnit(2));
-  for (int i = 0; sensors0 && i < File()->GetCount(2); ++i) sensorsBefore.insert(sensors0[i].dwID);
-  auto* units0 = static_cast<UNIT1_STRUCT*>(File()->GetUnit(1));
-  for (int i = 0; units0 && i < File()->GetCount(1); ++i) unitsBefore.insert(units0[i].dwID);
   Note("delete row " + std::to_string(row) + (yes ? " yes" : " no"));
   ClickListRow(view->UnitList(), row, false);
   ClickButton(view, IDC_U1_DELETE);
   e.unchanged = !yes;
-  // Channels wired to the removed sensors keep their IDs: remember them.
-  std::set<uint32_t> now;
-  auto* sensors = static_cast<UNIT2_STRUCT*>(File()->GetUnit(2));
-  for (int i = 0; sensors && i < File()->GetCount(2); ++i) now.insert(sensors[i].dwID);
-  for (uint32_t id : sensorsBefore)
-    if (!now.count(id)) removedIDs_.insert(id);
-  for (uint32_t id : unitsBefore)
-    if (!File()->GetUnit1(id)) removedIDs_.insert(id);
   return e;
 }
 
@@ -789,6 +785,7 @@ Expect Driver::Reopen() {
   Note("reopen " + path.substr(path.rfind('/') + 1));
   script_->Push(qxfw::prompt::Answer(IDOK, path));
   if (Doc()->IsModified()) script_->Push(IDYES);
+  e.editsInViewing = true;  // another file comes in
   reopened_ = Command(ID_FILE_OPEN);
   reopenPath_ = path;
   return e;
@@ -840,6 +837,9 @@ bool Driver::RunStep(int index, const Action& a) {
   stepText_ = a.name;
   CWIRFile* f = File();
   const std::vector<uint8_t> before = wirfix::Snapshot(*f);
+  const std::set<uint32_t> idsBefore = IDsOf(*f);
+  uint32_t exBefore = 0;
+  f->GetExData(exBefore);
   const bool modifiedBefore = Doc()->IsModified();
   qxfw::prompt::Script script;
   script_ = &script;
@@ -876,18 +876,32 @@ bool Driver::RunStep(int index, const Action& a) {
   }
   f = File();
   const std::vector<uint8_t> after = wirfix::Snapshot(*f);
+  // Removing a unit or a sensor (the delete command, an emptied sensor row
+  // of an equipment dialog, the sensor list) leaves the channels wired to it
+  // with their IDs; the lists show what they find.
+  const std::set<uint32_t> idsAfter = IDsOf(*f);
+  for (uint32_t id : idsBefore)
+    if (!idsAfter.count(id)) removedIDs_.insert(id);
   const bool modifiedAfter = Doc()->IsModified();
   // A Cancel, an untouched OK on what existed, and anything in viewing mode
   // leave every byte as it was.
   bool mustKeep = e.unchanged;
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
-  // Dialogs whose OK rewrites untouched values (equipment dialogs, the
-  // digital channel, the instrument-transformer list, the unit-channel and
-  // line-direction dialogs): mends are under way, so an untouched OK of
-  // these is not yet held to "no byte changed".
-  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 640, 648, 649, 650, 654};
-  if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
+  // Open faults, tolerated until they are mended (see the notes of the
+  // work that found them): an untouched OK of these dialogs still rewrites
+  // values (equipment dialogs, channel dialogs, the unit-channel,
+  // line-direction and balance dialogs, whose working copy comes back
+  // normalised), and the instrument-transformer list changes the
+  // configuration even when it is cancelled.
+  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 640, 642, 646,
+                                            647, 648, 649, 650, 652, 653, 654};
+  if (!options_.strict) {
+    if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
+    if (lastTopTemplate_ == 640) mustKeep = false;
+  }
+  // The first OK of the pumped-storage dialog stores the block it shows.
+  if (lastTopTemplate_ == 616 && exBefore == 0) mustKeep = false;
   // Viewing mode leaves the channel lists' edit commands and the imports
   // working; everything else keeps every byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;

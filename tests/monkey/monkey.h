@@ -33,6 +33,7 @@ struct Options {
   // mostly editing, sometimes viewing.
   int mode = 0;
   bool verbose = false;  // print every step
+  bool strict = false;   // hold also the dialogs with open faults to every rule
 };
 
 struct Result {

@@ -21,14 +21,15 @@ class MonkeySeeds : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(MonkeySeeds, EveryStepKeepsTheConfigurationSound) {
   monkey::Options o;
   o.seed = GetParam();
-  o.steps = 120;
+  o.steps = 1500;
   monkey::Result r = monkey::Run(o);
   EXPECT_TRUE(r.ok) << r.failure << "\nlast steps:\n" << Trail(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, MonkeySeeds, ::testing::Range<uint32_t>(1, 13));
 
-// MONKEY_SEED=<n> [MONKEY_STEPS=<n>] [MONKEY_VERBOSE=1] replays one sequence.
+// MONKEY_SEED=<n> [MONKEY_STEPS=<n>] [MONKEY_VERBOSE=1] [MONKEY_STRICT=1]
+// replays one sequence.
 TEST(MonkeyReplay, SeedFromTheEnvironment) {
   const char* seed = std::getenv("MONKEY_SEED");
   if (!seed) GTEST_SKIP() << "MONKEY_SEED is not set";
@@ -36,6 +37,7 @@ TEST(MonkeyReplay, SeedFromTheEnvironment) {
   o.seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 10));
   if (const char* steps = std::getenv("MONKEY_STEPS")) o.steps = std::atoi(steps);
   o.verbose = std::getenv("MONKEY_VERBOSE") != nullptr;
+  o.strict = std::getenv("MONKEY_STRICT") != nullptr;
   monkey::Result r = monkey::Run(o);
   EXPECT_TRUE(r.ok) << r.failure << "\nlast steps:\n" << Trail(r);
 }
