@@ -674,6 +674,14 @@ Expect Driver::ChannelDialog(bool analog) {
   if (row < 0) return e;
   CHNL_STRUCT* c = dynamic_cast<CWIRView*>(Frame()->GetTabView(analog ? 2 : 3))->GetRowRecord(row);
   const bool used = c && c->byUsed;
+  if (options_.verbose && c) {
+    const UNIT2_STRUCT* s = File()->GetUnit2(c->dwU2ID);
+    std::printf("  channel %d: used %d kind %d code %d sensor %u (%s kind %d owner %u)\n", row, c->byUsed, c->byKind,
+                c->byCode, c->dwU2ID, s ? "exists" : "none", s ? s->byKind : 0, s ? s->dwOwner : 0);
+  }
+  // An analog channel without a sensor (none yet, or removed) shows the
+  // new-sensor item: its OK makes that sensor.
+  const bool dangling = analog && used && !File()->GetUnit2(c->dwU2ID);
   Plan p = RandomPlan(used);
   SetPlan(p);
   if (Chance(50)) {
@@ -683,7 +691,7 @@ Expect Driver::ChannelDialog(bool analog) {
   } else {
     Command(ID_ONE_CHANNEL);
   }
-  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel || (p == Plan::UntouchedOK && used);
+  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel || (p == Plan::UntouchedOK && used && !dangling);
   return e;
 }
 
@@ -888,14 +896,12 @@ bool Driver::RunStep(int index, const Action& a) {
   bool mustKeep = e.unchanged;
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
-  // Open faults, tolerated until they are mended (see the notes of the
-  // work that found them): an untouched OK of these dialogs still rewrites
-  // values (equipment dialogs, channel dialogs, the unit-channel,
-  // line-direction and balance dialogs, whose working copy comes back
-  // normalised), and the instrument-transformer list changes the
-  // configuration even when it is cancelled.
-  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 640, 642, 646,
-                                            647, 648, 649, 650, 652, 653, 654};
+  // Open faults, tolerated until they are mended elsewhere: an untouched OK
+  // of the equipment dialogs still rewrites values they show rounded or do
+  // not know, the digital channel dialog rewrites the stored normal state
+  // and the sensor a unit's channel names, and the instrument-transformer
+  // list takes its working copy back even when it is cancelled.
+  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 649, 650};
   if (!options_.strict) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
     if (lastTopTemplate_ == 640) mustKeep = false;
@@ -966,6 +972,7 @@ Result Driver::Execute() {
     return result_;
   }
   int mode = options_.mode ? options_.mode : (Chance(10) ? 1 : 2);
+  if (options_.verbose) std::printf("type %d, mode %d\n", rtype, mode);
   if (!Open(start, mode)) {
     Fail(0, "the editor does not open " + start);
     return result_;

@@ -36,8 +36,12 @@ TEST(MonkeyReplay, SeedFromTheEnvironment) {
   monkey::Options o;
   o.seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 10));
   if (const char* steps = std::getenv("MONKEY_STEPS")) o.steps = std::atoi(steps);
-  o.verbose = std::getenv("MONKEY_VERBOSE") != nullptr;
-  o.strict = std::getenv("MONKEY_STRICT") != nullptr;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string(v) != "0";
+  };
+  o.verbose = set("MONKEY_VERBOSE");
+  o.strict = set("MONKEY_STRICT");
   monkey::Result r = monkey::Run(o);
   EXPECT_TRUE(r.ok) << r.failure << "\nlast steps:\n" << Trail(r);
 }
