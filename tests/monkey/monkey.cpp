@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -37,6 +38,26 @@
 
 namespace monkey {
 namespace {
+
+// True when the pumped-storage block names what the dialog cannot show (a
+// digital channel out of use, a transformer that is gone, or no block at
+// all): its OK then stores what it shows.
+bool PumpedBlockStale(CWIRFile& f) {
+  uint32_t size = 0;
+  const auto* b = static_cast<const uint8_t*>(f.GetExData(size));
+  if (!b || size < 16 || b[15] > (size - 16) / 4) return true;
+  for (int s = 0; s < 5; ++s) {
+    const CHNL_STRUCT* c = b[3 * s] == 255 ? nullptr : f.GetDChnl(b[3 * s]);
+    if (b[3 * s] != 255 && (!c || !c->byUsed)) return true;
+  }
+  for (uint32_t k = 0; k < b[15] && 16 + 4 * k + 4 <= size; ++k) {
+    uint32_t id;
+    std::memcpy(&id, b + 16 + 4 * k, 4);
+    const UNIT2_STRUCT* s = f.GetUnit2(id);
+    if (!s || (s->byKind != wir::SENSOR_PT && s->byKind != wir::SENSOR_CT)) return true;
+  }
+  return false;
+}
 
 std::set<uint32_t> IDsOf(CWIRFile& f) {
   std::set<uint32_t> ids;
@@ -586,7 +607,12 @@ Expect Driver::DeviceForm() {
       break;
     }
     default: {
-      ClickButton(form, IDC_SYS_ADVANCED);
+      // The hidden button answers its mnemonic, Alt+#.
+      if (auto* b = host->itemAs<QAbstractButton>(IDC_SYS_ADVANCED); b && b->isEnabled()) {
+        Note("alt+#");
+        b->click();
+        Drain();
+      }
       static const int ids[] = {IDC_SYS_MODEL, IDC_SYS_ADBITS, IDC_SYS_FREQ, IDC_SYS_THRESHOLD};
       int id = ids[Pick(4)];
       if (id == IDC_SYS_THRESHOLD) {
@@ -846,8 +872,7 @@ bool Driver::RunStep(int index, const Action& a) {
   CWIRFile* f = File();
   const std::vector<uint8_t> before = wirfix::Snapshot(*f);
   const std::set<uint32_t> idsBefore = IDsOf(*f);
-  uint32_t exBefore = 0;
-  f->GetExData(exBefore);
+  const bool pumpedStale = PumpedBlockStale(*f);
   const bool modifiedBefore = Doc()->IsModified();
   qxfw::prompt::Script script;
   script_ = &script;
@@ -906,8 +931,7 @@ bool Driver::RunStep(int index, const Action& a) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
     if (lastTopTemplate_ == 640) mustKeep = false;
   }
-  // The first OK of the pumped-storage dialog stores the block it shows.
-  if (lastTopTemplate_ == 616 && exBefore == 0) mustKeep = false;
+  if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
   // Viewing mode leaves the channel lists' edit commands and the imports
   // working; everything else keeps every byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
