@@ -134,7 +134,9 @@ void CWIRDoc::OnUpdateCheckUnitDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x20)
 
 void CWIRDoc::OnPumpedStorageParams() {
   CMainFrameScope scope;
-  if (adv::RunPumpStorageDlg(&m_WIRFile, g_pMainFrame.data()) == IDOK) SetModifiedFlag(true);
+  const std::vector<uint8_t> before = ContentOf(m_WIRFile);
+  if (adv::RunPumpStorageDlg(&m_WIRFile, g_pMainFrame.data()) == IDOK && ContentOf(m_WIRFile) != before)
+    SetModifiedFlag(true);
 }
 void CWIRDoc::OnUpdatePumpedStorageParams(CmdUI& ui) { ui.Enable(m_WIRFile.GetRType() == wir::RT_RI2Z_PUMPED); }
 

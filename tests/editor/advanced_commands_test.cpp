@@ -212,6 +212,21 @@ TEST(AdvancedCommands, PumpedStorageDialogWritesTheDocumentsOwnConfiguration) {
   }
 }
 
+// An OK that stores the block the document already holds does not mark it
+// modified.
+TEST(AdvancedCommands, PumpedStorageOkWithoutChangesLeavesTheDocumentUnmodified) {
+  advtest::EditorMode mode;
+  WirBuilder b(wir::RT_RI2Z_PUMPED);
+  b.ExData({255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});
+  Doc d(b);
+  const auto before = Snapshot(d.wir());
+  test::OnNextDialog(616, [&](Dialog& dlg) { test::Press(dlg, IDOK); });
+  EXPECT_TRUE(d.doc.ExecuteCommand(kPumped));
+  EXPECT_EQ(test::PendingDialogScripts(), 0u);
+  EXPECT_EQ(Snapshot(d.wir()), before);
+  EXPECT_FALSE(d.doc.IsModified());
+}
+
 TEST(AdvancedCommands, TransformerListDeletionsAreKeptExceptInViewingMode) {
   for (uint32_t flags : {2u, 1u}) {
     SCOPED_TRACE(flags);
