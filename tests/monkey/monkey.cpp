@@ -59,6 +59,16 @@ bool PumpedBlockStale(CWIRFile& f) {
   return false;
 }
 
+// True when the configured channels near `row` (any group the group
+// dialog may take around it) do not all name the same sensor: the group
+// dialog shows one sensor, and its OK gives it to all.
+bool MixedGroup(CWIRFile& f, int row) {
+  std::set<uint32_t> sensors;
+  for (int i = std::max(0, row - 3); i <= row + 3 && i < f.GetCount(3); ++i)
+    if (const CHNL_STRUCT* c = f.GetAChnl(i); c && c->byUsed) sensors.insert(c->dwU2ID);
+  return sensors.size() > 1;
+}
+
 std::set<uint32_t> IDsOf(CWIRFile& f) {
   std::set<uint32_t> ids;
   auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
@@ -708,6 +718,7 @@ Expect Driver::ChannelDialog(bool analog) {
   // An analog channel without a sensor (none yet, or removed) shows the
   // new-sensor item: its OK makes that sensor.
   const bool dangling = analog && used && !File()->GetUnit2(c->dwU2ID);
+  mixedGroup_ = analog && MixedGroup(*File(), row);
   Plan p = RandomPlan(used);
   SetPlan(p);
   if (Chance(50)) {
@@ -725,6 +736,7 @@ Expect Driver::ChannelGroup() {
   int row = SelectRow(true, Chance(50));
   Expect e;
   if (row < 0) return e;
+  mixedGroup_ = MixedGroup(*File(), row);
   Plan p = RandomPlan(false);
   SetPlan(p);
   Command(ID_CHANNEL_GROUP);
@@ -879,6 +891,7 @@ bool Driver::RunStep(int index, const Action& a) {
   boxesAllowed_ = false;
   topDialogs_ = 0;
   lastTopTemplate_ = 0;
+  mixedGroup_ = false;
   topEndedByPlan_ = false;
   refusedOK_ = false;
   stuckDialog_ = false;
@@ -932,6 +945,7 @@ bool Driver::RunStep(int index, const Action& a) {
     if (lastTopTemplate_ == 640) mustKeep = false;
   }
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
+  if (lastTopTemplate_ == 645 && plan_ == Plan::UntouchedOK && mixedGroup_) mustKeep = false;
   // Viewing mode leaves the channel lists' edit commands and the imports
   // working; everything else keeps every byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
