@@ -292,3 +292,33 @@ TEST_F(GroupDlgTest, ExpertModeOpensTheValueCells) {
     EXPECT_TRUE(Enabled(d, 6039));
   });
 }
+
+// OK pressed while the secondary value is still being typed: the click takes
+// the focus first, so the value's focus-loss rule sets the ratings and ranges
+// that OK then stores.
+TEST_F(GroupDlgTest, OkRightAfterTypingTheSecondaryValueStoresItsRatings) {
+  qxfw::prompt::Script script;
+  CAChnlGroupDlg dlg(&b.File(), 4, 3);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Choose(d, 6018, Index(d, 6018, "线路一"));
+    Choose(d, 6033, 1);
+    TypeCombo(d, 6024, "600");
+    Press(d, 6027);  // channel names
+    QComboBox* secondary = Combo(d, 6039);
+    secondary->setFocus();
+    secondary->lineEdit()->selectAll();
+    QTest::keyClicks(secondary->lineEdit(), "1");
+    ASSERT_TRUE(HasFocus(d, 6039));
+    Press(d, qxfw::IDOK);
+  });
+  for (const auto& p : script.Prompts()) ADD_FAILURE() << p.text;
+  ASSERT_EQ(rc, qxfw::IDOK);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Val(ch(4 + i).dRated), 1.0);
+    EXPECT_EQ(Val(ch(4 + i).dRange), 40.0);
+  }
+  const UNIT2_STRUCT* s = b.File().GetUnit2(static_cast<uint32_t>(ch(4).dwU2ID));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Val(s->Pt.dSecondary), 1.0);
+}
