@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QTabBar>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "editor/resource.h"
 #include "shell_fixture.h"
@@ -83,17 +85,24 @@ TEST_F(Entry, ASecondCallWhileAnEditorIsOpenReturnsNullAndLeavesItAlone) {
 }
 
 // A host may delete the template once the editor has closed; the next call
-// must not look at it. The freed block is filled with other bytes at once, as
-// the host's next allocation of that size would do.
+// must not look at it. The host's next allocations take the freed block and
+// fill it with other bytes.
 TEST_F(Entry, AHostThatDeletesTheClosedEditorsTemplateCanOpenAgain) {
   qxfw::SingleDocTemplate* first = ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get()));
   ASSERT_NE(first, nullptr);
   Drain();
   CloseBox();
   ASSERT_FALSE(EditorOpen());
+  const auto freedAt = reinterpret_cast<std::uintptr_t>(first);
   delete first;
-  std::unique_ptr<char[]> reuse(new char[sizeof(qxfw::SingleDocTemplate)]);
-  std::memset(reuse.get(), 0x5A, sizeof(qxfw::SingleDocTemplate));
+  std::vector<std::unique_ptr<char[]>> reuse;
+  bool reused = false;
+  for (int i = 0; i < 4096 && !reused; ++i) {
+    reuse.emplace_back(new char[sizeof(qxfw::SingleDocTemplate)]);
+    std::memset(reuse.back().get(), 0x5A, sizeof(qxfw::SingleDocTemplate));
+    asm volatile("" : : "r"(reuse.back().get()) : "memory");  // the bytes are really written
+    reused = reinterpret_cast<std::uintptr_t>(reuse.back().get()) == freedAt;
+  }
   qxfw::SingleDocTemplate* second = Open(WriteWiringFile("again.wirf"), 0x3F2);
   EXPECT_NE(second, nullptr);
   EXPECT_TRUE(EditorOpen());
