@@ -50,10 +50,13 @@ class ControlFilter : public QObject {
         if (control && ControlId(control) >= 0) Notify(control, KillFocus);
         break;
       }
-      case QEvent::KeyPress:
+      case QEvent::KeyPress: {
         // Return in an editable combo presses the dialog's default button, as
         // in any other edit; the combo itself would keep the key.
-        if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()); combo && combo->lineEdit() == w) {
+        // The key reaches the combo, which has the focus, or its line edit.
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if (!combo || !combo->lineEdit()) combo = qobject_cast<QComboBox*>(w->parentWidget());
+        if (combo && combo->lineEdit() && (combo == w || combo->lineEdit() == w) && !combo->view()->isVisible()) {
           auto* key = static_cast<QKeyEvent*>(e);
           const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
           auto* dialog = qobject_cast<QDialog*>(combo->window());
@@ -64,6 +67,7 @@ class ControlFilter : public QObject {
           }
         }
         break;
+      }
       case QEvent::MouseButtonRelease:
         if (auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget())) Notify(view, Click);
         break;

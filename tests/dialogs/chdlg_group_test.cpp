@@ -322,3 +322,33 @@ TEST_F(GroupDlgTest, OkRightAfterTypingTheSecondaryValueStoresItsRatings) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Val(s->Pt.dSecondary), 1.0);
 }
+
+// Enter right after opening, with the focus in the secondary value where the
+// dialog puts it, presses OK; a typed value never joins the value lists.
+TEST_F(GroupDlgTest, EnterInTheSecondaryValueRightAfterOpeningPressesOk) {
+  const uint32_t ct = b.CT(line, "线路一CT", 0, wir::ROLE_LINE_I1, 600, 5);
+  b.AChnl(4, ct, wir::Q_IA, "Ia");
+  b.AChnl(5, ct, wir::Q_IB, "Ib");
+  b.AChnl(6, ct, wir::Q_IC, "Ic");
+  qxfw::prompt::Script script;
+  bool closed = false;
+  int entries = -1, entriesBefore = -2;
+  CAChnlGroupDlg dlg(&b.File(), 4, 3);
+  RunDialog(dlg, [&](qxfw::Dialog& d) {
+    ASSERT_TRUE(HasFocus(d, 6039));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    closed = !d.isVisible();
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(script.Prompts().empty());
+  CAChnlGroupDlg again(&b.File(), 4, 3);
+  RunDialog(again, [&](qxfw::Dialog& d) {
+    QComboBox* secondary = Combo(d, 6039);
+    entriesBefore = secondary->count();
+    secondary->lineEdit()->selectAll();
+    QTest::keyClicks(secondary->lineEdit(), "0.2");
+    QTest::keyClick(secondary, Qt::Key_Return);
+    entries = secondary->count();
+  });
+  EXPECT_EQ(entries, entriesBefore);
+}

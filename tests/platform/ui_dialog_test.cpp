@@ -164,7 +164,8 @@ TEST(Dialog, ReturnInAnEditableComboPressesTheDefaultButton) {
         combo->lineEdit()->selectAll();
         QTest::keyClicks(combo->lineEdit(), c.typed);
       }
-      QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+      // The key reaches the combo (it has the focus) or, while typing, its edit.
+      QTest::keyClick(c.typed ? static_cast<QWidget*>(combo->lineEdit()) : combo, Qt::Key_Return);
       entries = combo->count();
       if (d.isVisible()) d.done(IDCANCEL);
     });
