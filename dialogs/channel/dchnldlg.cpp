@@ -65,7 +65,7 @@ bool CDChnlDlg::OnInitDialog() {
   OnSelchangeSignalType();
 
   if (IsViewingMode()) {
-    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, qxfw::IDOK}) EnableItem(id, false);
+    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, 6064, qxfw::IDOK}) EnableItem(id, false);
   }
   return true;
 }

@@ -227,7 +227,7 @@ TEST_F(DChnlDlgTest, ViewingModeOnlyShows) {
   ScopedMode viewing(true);
   CDChnlDlg dlg(&b.File(), 0);
   RunDialog(dlg, [&](qxfw::Dialog& d) {
-    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, qxfw::IDOK}) EXPECT_FALSE(Enabled(d, id)) << id;
+    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, 6064, qxfw::IDOK}) EXPECT_FALSE(Enabled(d, id)) << id;
     EXPECT_TRUE(Enabled(d, qxfw::IDCANCEL));
   });
 }
