@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -303,4 +304,32 @@ TEST_F(U1ViewTest, MapListShowsValidEntriesSortsNumericallyAndHidesOnRefresh) {
   EXPECT_EQ(map.GetItemText(0, 3), "  3 : Ua");
   View()->RefreshForDevice();
   EXPECT_FALSE(map.isVisible());
+}
+
+// The add buttons show their captions clear of their frames, one beside the
+// other within the list's width, at the template's size and on a larger form.
+TEST_F(U1ViewTest, AddButtonsFitTheirCaptionsWithinTheRow) {
+  wirfix::WirBuilder b;
+  ASSERT_TRUE(OpenBuilt(b, "u1_layout.wirf"));
+  QWidget* units = View()->item(IDC_U1_UNITS);
+  for (QSize size : {QSize(760, 520), QSize(1100, 700)}) {
+    SCOPED_TRACE(size.width());
+    View()->resize(size);
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("QX_GRAB_DIR"))
+      View()->grab().save(qEnvironmentVariable("QX_GRAB_DIR") + QString("/644_%1.png").arg(size.width()));
+    int left = units->geometry().left();
+    for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
+                   IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
+      SCOPED_TRACE(id);
+      auto* button = qobject_cast<QPushButton*>(View()->item(id));
+      const QRect r = button->geometry();
+      EXPECT_GE(r.left(), left);
+      left = r.right() + 1;
+      // The caption is centred right of the 16-pixel icon and its margin.
+      const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+      EXPECT_GE((r.width() - 16 - 5 - caption) / 2, 3);
+    }
+    EXPECT_LE(left - 1, units->geometry().right());
+  }
 }
