@@ -333,3 +333,33 @@ TEST_F(U1ViewTest, AddButtonsFitTheirCaptionsWithinTheRow) {
     EXPECT_LE(left - 1, units->geometry().right());
   }
 }
+
+// While the form has the focus its own mnemonics go first: Alt+T and Alt+E
+// add a main transformer and an exciter although the menu bar has "高级配置(&T)"
+// and "编辑(&E)"; Alt+V, which no menu takes, still adds a bus.
+TEST_F(U1ViewTest, FormMnemonicsGoBeforeTheMenuBar) {
+  wirfix::WirBuilder b;
+  ASSERT_TRUE(OpenBuilt(b, "u1_mnemonics.wirf"));
+  struct Case {
+    Qt::Key key;
+    int dialog;
+  } const cases[] = {{Qt::Key_T, 604}, {Qt::Key_E, 605}, {Qt::Key_V, 606}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    List()->setFocus();
+    ASSERT_TRUE(List()->hasFocus());
+    bool opened = false;
+    qxfw::test::OnNextDialog(c.dialog, [&](qxfw::Dialog& d) {
+      opened = true;
+      qxfw::test::Press(d, qxfw::IDCANCEL);
+    });
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    // A mnemonic clicks its button as a user sees it, after the button's
+    // short pressed look.
+    for (int waited = 0; !opened && waited < 2000; waited += 10) QTest::qWait(10);
+    EXPECT_TRUE(opened);
+    if (!opened) qxfw::test::ClearDialogScripts();
+  }
+}
