@@ -85,7 +85,6 @@ void CLineParamDlg::OnSelchangeBus() {
   if (const UNIT1_STRUCT* u = m_pWIRFile->GetUnit1(id)) {
     m_fRatedU = static_cast<float>(u->dRatedU);
     SetDlgItemText(IDC_LINE_RATED_U, FormatNumber(m_fRatedU));
-    KeepNumber(IDC_LINE_RATED_U, u->dRatedU);
   }
 }
 
