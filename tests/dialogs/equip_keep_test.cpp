@@ -20,6 +20,15 @@ namespace {
 constexpr double kPhaseKV = 5.7735026918962582;
 constexpr double kPhaseSecKV = 0.057735026918962581;
 
+// A line whose stored impedances pass the dialog's checks.
+uint32_t CheckedLine(wirfix::WirBuilder& b, uint32_t bus = 0, uint8_t subtype = wir::LINE_PLAIN) {
+  const uint32_t line = b.Line("1#线路", bus, subtype);
+  UNIT1_LINE& l = b.U1(line).Line;
+  l.dR1 = l.dR0 = l.dX1 = l.dX0 = 0.1;
+  b.U1(line).dRatedI = 2500;
+  return line;
+}
+
 }  // namespace
 
 TEST(KeptNumbers, BusTransformerRatingsAndRatedVoltageSurviveAnUntouchedOK) {
@@ -75,10 +84,8 @@ TEST(KeptNumbers, TypedCellIsTakenAsTypedAndItsNeighbourStaysExact) {
 TEST(KeptNumbers, LineTakesTheRatedVoltageOfItsBusExactly) {
   wirfix::WirBuilder b;
   const uint32_t bus = b.Bus("1#母线", kPhaseKV);
-  const uint32_t line = b.Line("1#线路", bus);
-  b.U1(line).dRatedI = 2500;
+  const uint32_t line = CheckedLine(b, bus);
   b.U1(line).dRatedU = 110;
-  b.U1(line).Line.dR1 = b.U1(line).Line.dR0 = b.U1(line).Line.dX1 = b.U1(line).Line.dX0 = 0.1;
   b.U1(line).Line.dLength = 12.3456789;
   UNIT1_STRUCT unit = b.U1(line);
   CLineParamDlg dlg(&b.File(), &unit);
@@ -168,9 +175,8 @@ TEST(KeptNumbers, TypedEditReplacesTheStoredValue) {
 // edit and its label so that the user can give the value.
 TEST(KeptNumbers, LineWithoutRatedCurrentShowsTheEditToGiveIt) {
   wirfix::WirBuilder b;
-  const uint32_t line = b.Line("1#线路");
-  b.U1(line).dRatedI = 0;
-  b.U1(line).Line.dR1 = b.U1(line).Line.dR0 = b.U1(line).Line.dX1 = b.U1(line).Line.dX0 = 0.1;
+  const uint32_t line = CheckedLine(b);
+  b.U1(line).dRatedI = 0;  // as legacy files give it
   UNIT1_STRUCT unit = b.U1(line);
   CLineParamDlg dlg(&b.File(), &unit);
   Script script;
@@ -247,9 +253,7 @@ TEST(KeptCodes, UnknownStoredCodesAreWrittenBackUnchanged) {
   EXPECT_EQ(wirfix::Val(gu.Gen.byExciMode), 9);
   EXPECT_EQ(wirfix::Val(gu.Gen.byTermDir), 4);
 
-  const uint32_t line = b.Line("1#线路", 0, 12);
-  b.U1(line).dRatedI = 2500;
-  b.U1(line).Line.dR1 = b.U1(line).Line.dR0 = b.U1(line).Line.dX1 = b.U1(line).Line.dX0 = 0.1;
+  const uint32_t line = CheckedLine(b, 0, 12);
   UNIT1_STRUCT lu = b.U1(line);
   CLineParamDlg ldlg(&b.File(), &lu);
   ASSERT_EQ(RunDlg(ldlg, [&] { qxfw::test::Press(ldlg, qxfw::IDOK); }), qxfw::IDOK);
