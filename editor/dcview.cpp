@@ -10,6 +10,7 @@
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
+#include "editor/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
@@ -65,8 +66,7 @@ void CDCView::FillList() {
       const CHNL_STRUCT* ch = wir.GetDChnl(i);
       QTreeWidgetItem* row = InsertRow(i, ch ? ch->byClass : 0);
       if (!ch || !ch->byUsed) continue;
-      const UNIT2_STRUCT* sensor = wir.GetUnit2(ch->dwU2ID);
-      const UNIT1_STRUCT* unit = sensor ? wir.GetUnit1(sensor->dwOwner) : nullptr;
+      const UNIT1_STRUCT* unit = DigitalChannelUnit(wir, *ch);
       row->setText(1, FromGbk(Name(ch->szName, sizeof ch->szName)));
       row->setText(2, FromGbk(SignalTypeName(ch->byClass)));
       row->setText(3, FromGbk(DigitalFlagText(ch->byClass, ch->byCode)));

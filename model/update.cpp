@@ -9,8 +9,6 @@
 #include "model/idindex.h"
 #include "model/wirfile.h"
 
-namespace {
-
 // Role of a sensor without one, from its owner's type, its kind and side;
 // zsCode is the quantity code of its only channel (0 when it has not exactly
 // one). 0 when the combination has no role.
@@ -56,6 +54,8 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
   }
   return 0;
 }
+
+namespace {
 
 // True when the GBK text of the field holds word at a character boundary.
 bool ContainsWord(const char* field, size_t size, const char* word) {

@@ -490,8 +490,12 @@ void CAChnlDlg::OnOK() {
 
   UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
+  // A position counts only while its list is shown (for a new sensor).
   m_pPos = nullptr;
-  if (m_nPosIndex > 0) m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  if (m_nPosIndex > 0 && Shown(6033))
+    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  const int code = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
+  const uint8_t newCode = code >= 0 ? static_cast<uint8_t>(code) : m_Chnl.byCode;
 
   UNIT2_STRUCT s{};
   if (!stored) {
@@ -508,6 +512,10 @@ void CAChnlDlg::OnOK() {
     if (m_pPos) {
       s.bySide = m_pPos->nSide;
       s.byRole = static_cast<uint8_t>(m_pPos->wCode);
+    } else if (unit) {
+      // The role reading would give it, so that the entries built from it
+      // carry a role from the start; this channel is its only one.
+      s.byRole = static_cast<uint8_t>(DerivedRole(unit->byType, s.byKind, s.bySide, newCode));
     }
     if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
       MessageBox(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()),
@@ -548,9 +556,9 @@ void CAChnlDlg::OnOK() {
   w.dRated = m_dRated;
   w.byReversed = static_cast<uint8_t>(m_nReversed ? 1 : 0);
   w.dRange = m_dRange;
-  const int code = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
-  if (code >= 0) w.byCode = static_cast<uint8_t>(code);
+  w.byCode = newCode;
   wir::SetName(w.szName, m_strName.c_str());
+  const uint32_t oldSensorID = m_pChnl->byUsed ? m_pChnl->dwU2ID : 0;
   w.dwU2ID = s.dwID;
   w.fFreq = ac ? static_cast<float>(freq) : 0.0f;
   if (std::memcmp(&w, m_pChnl, sizeof w) != 0) {
@@ -562,6 +570,7 @@ void CAChnlDlg::OnOK() {
     return;
   }
 
+  chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, s.dwID);
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
     if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, m_pPos->wCode, m_pPos->wGroup, w.byCode)) {

@@ -421,8 +421,10 @@ void CAChnlGroupDlg::OnOK() {
 
   UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
+  // A position counts only while its list is shown (for a new sensor).
   m_pPos = nullptr;
-  if (m_nPosIndex > 0) m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  if (m_nPosIndex > 0 && item(6033) && !item(6033)->isHidden())
+    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
   const uint8_t kind = m_Chnls[0].byKind;
 
   UNIT2_STRUCT s{};
@@ -441,6 +443,17 @@ void CAChnlGroupDlg::OnOK() {
     if (m_pPos) {
       s.bySide = m_pPos->nSide;
       s.byRole = static_cast<uint8_t>(m_pPos->wCode);
+    } else if (unit) {
+      // The role reading would give it, so that the entries built from it
+      // carry a role from the start.
+      int ticked = 0, onlyCode = 0;
+      for (int r = 1; r <= m_nCount; ++r)
+        if (m_pGrid->GetCell(r, 0)->nImage != 0) {
+          ++ticked;
+          onlyCode = m_Chnls[r - 1].byCode;
+        }
+      s.byRole = static_cast<uint8_t>(
+          DerivedRole(unit->byType, s.byKind, s.bySide, static_cast<uint8_t>(ticked == 1 ? onlyCode : 0)));
     }
     if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
       fail(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()), 0);
@@ -500,6 +513,8 @@ void CAChnlGroupDlg::OnOK() {
     c.dwU2ID = s.dwID;
   }
   const size_t bytes = sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount);
+  uint32_t oldSensors[4] = {};
+  for (int i = 0; i < m_nCount; ++i) oldSensors[i] = m_pChnls[i].byUsed ? m_pChnls[i].dwU2ID : 0;
   if (std::memcmp(m_Chnls, m_pChnls, bytes) != 0) {
     std::memcpy(m_pChnls, m_Chnls, bytes);
     changed = true;
@@ -508,6 +523,8 @@ void CAChnlGroupDlg::OnOK() {
     EndDialog(qxfw::IDCANCEL);
     return;
   }
+  for (int i = 0; i < m_nCount; ++i)
+    chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? s.dwID : 0);
 
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
@@ -537,5 +554,7 @@ void CAChnlGroupDlg::OnOK() {
   } else {
     m_pFile->U1U2CHMapFill();
   }
+  // Rows unticked in this OK leave entries on channels no longer in use.
+  m_pFile->U1U2CHMapClean();
   EndDialog(qxfw::IDOK);
 }

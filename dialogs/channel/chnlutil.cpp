@@ -101,4 +101,17 @@ double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit) {
   return freq;
 }
 
+void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID) {
+  if (oldSensorID != newSensorID) {
+    auto* entries = static_cast<U1U2CH_MAP*>(file.GetUnit(12));
+    // An entry is dropped by naming a channel that does not exist; Clean
+    // then removes it with the other invalid ones.
+    for (int i = 0, n = file.GetCount(12); entries && i < n; ++i) {
+      U1U2CH_MAP& e = entries[i];
+      if (e.wChnl == chnl && e.dwU2ID == oldSensorID) e.wChnl = 0xFFFF;
+    }
+  }
+  file.U1U2CHMapClean();
+}
+
 }  // namespace chnldlg

@@ -53,4 +53,10 @@ void AddPositionItems(QComboBox* box, const UNIT1_STRUCT& unit, int kind, bool (
 // when it has one, else the system frequency of the configuration.
 double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit);
 
+// Removes the map entries of analog channel `chnl` that name sensor
+// `oldSensorID`, when the channel now names another sensor: Fill never
+// changes an existing entry, so they would keep the channel registered for
+// the old sensor's unit. Entries that no longer fit go as well.
+void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID);
+
 }  // namespace chnldlg

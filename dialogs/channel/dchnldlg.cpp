@@ -131,8 +131,9 @@ void CDChnlDlg::OnOK() {
   CHNL_STRUCT r{};
   r.byUsed = 1;
   r.byKind = wir::CHK_DIGITAL;
-  // The list has the two states only; no selection is the first.
-  r.byNormal = static_cast<uint8_t>(m_nNormal == 1 ? 1 : 0);
+  // The list has the two states only; with no selection (a stored state
+  // it does not know) the stored byte stays.
+  r.byNormal = m_nNormal < 0 ? m_pChnl->byNormal : static_cast<uint8_t>(m_nNormal == 1 ? 1 : 0);
   r.byCode = static_cast<uint8_t>(code);
   r.byClass = static_cast<uint8_t>(signal + 1);
   wir::SetName(r.szName, m_strName.c_str());

@@ -200,6 +200,28 @@ TEST_F(DChnlDlgTest, UnchangedOkCancelsUnlessTheRecordCarriesStrayBytes) {
   EXPECT_EQ(wirfix::Snapshot(b.File()), settled);
 }
 
+TEST_F(DChnlDlgTest, StoredNormalStateTheListDoesNotKnowIsKept) {
+  struct Case {
+    uint8_t stored;
+    int choose;  // -1: the list is left as it opens
+    uint8_t expected;
+  } cases[] = {{7, -1, 7}, {7, 1, 1}, {1, -1, 1}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.stored));
+    ch(0).byNormal = c.stored;
+    CDChnlDlg dlg(&b.File(), 0);
+    RunDialog(dlg, [&](qxfw::Dialog& d) {
+      if (c.stored > 1) EXPECT_EQ(Combo(d, 6114)->currentIndex(), -1);
+      if (c.choose >= 0) Choose(d, 6114, c.choose);
+      Type(d, 6011, "改名");  // so that OK writes the record
+      Press(d, qxfw::IDOK);
+    });
+    EXPECT_EQ(ch(0).byNormal, c.expected);
+    EXPECT_STREQ(ch(0).szName, "改名");
+    std::strcpy(ch(0).szName, "线路一重合闸");
+  }
+}
+
 TEST_F(DChnlDlgTest, AutoNameWithoutUnitNumbersTheChannel) {
   CDChnlDlg dlg(&b.File(), 4);
   RunDialog(dlg, [&](qxfw::Dialog& d) {

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "editor/dialog_hooks.h"
+#include "editor/report/reportlines.h"
 #include "lists_fixture.h"
 
 namespace {
@@ -59,6 +64,26 @@ TEST_F(DigitalList, ColumnsTextsAndImagesFollowTheSignalClass) {
   EXPECT_EQ(image(0), imageOfClass(2));
   for (int cls = 1; cls <= 5; ++cls) EXPECT_NE(imageOfClass(cls), none) << cls;
   EXPECT_NE(imageOfClass(1), imageOfClass(5));
+}
+
+// A unit without sensors: the digital dialog stores the unit's own ID in
+// the sensor field, and the list and the report show that unit.
+TEST_F(DigitalList, ChannelOfAUnitWithoutSensorsShowsTheUnit) {
+  SmallConfig c;
+  const uint32_t gen = c.b.Generator("1#机");
+  c.b.DChnl(2, gen, 60, "机组告警", wir::SIG_ALARM);
+  OpenConfig(c.b);
+  EXPECT_EQ(Cell(DC(), 2, 4), FromGbk("1#机"));
+  std::vector<std::string> lines;
+  BuildReportLines(Wir(), lines);
+  const auto heading = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("机组告警") != std::string::npos; });
+  ASSERT_NE(heading, lines.end());
+  const auto unitLine = std::find_if(heading, lines.end(),
+                                     [](const std::string& l) { return l.find("相关一次设备") != std::string::npos; });
+  ASSERT_NE(unitLine, lines.end());
+  EXPECT_NE(unitLine->find("1#机"), std::string::npos) << *unitLine;
+  EXPECT_LT(unitLine - heading, 6);
 }
 
 TEST_F(DigitalList, DeleteAndCutLeaveTheChannelMapAsItWas) {
