@@ -35,8 +35,8 @@ CDCView::CDCView() {
   SetRowImages(":/qx2wir/images/627_digital_rows.png", 16);
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_HIDDEN_C, [this] { OnDeleteAll(); }},
-      {ID_HIDDEN_D, [this] { OnDefaultAll(); }},
+      {ID_DELETE_ALL, [this] { OnDeleteAll(); }},
+      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }},
       {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this, [this] { OnOneChannel(); });

@@ -212,7 +212,7 @@ TEST_F(AnalogList, CommandsFollowTheSelectedRow) {
   Select(AC(), 2);  // configured
   for (qxfw::UINT id : rowCommands) EXPECT_TRUE(Enabled(id)) << id;
   // The digital commands belong to the digital list.
-  EXPECT_FALSE(Enabled(ID_HIDDEN_C));
+  EXPECT_FALSE(Enabled(ID_DELETE_ALL));
   EXPECT_FALSE(Enabled(ID_IMPORT_GOOSE_INI));
 }
 

@@ -130,19 +130,19 @@ TEST_F(DigitalList, DeleteAllThenDefaultsGiveEveryChannelADefinition) {
   const int entries = Wir().GetCount(12);
   {
     qxfw::prompt::Script script({qxfw::IDNO});
-    ASSERT_TRUE(Command(ID_HIDDEN_C));
+    ASSERT_TRUE(Command(ID_DELETE_ALL));
     EXPECT_EQ(script.Prompts().at(0).text, "确实要删除所有开关量通道定义吗？");
     EXPECT_EQ(script.Prompts().at(0).style, 36u);
     EXPECT_TRUE(Wir().GetDChnl(0)->byUsed);
     EXPECT_FALSE(Doc()->IsModified());
   }
   qxfw::prompt::Script script({qxfw::IDYES, qxfw::IDYES});
-  ASSERT_TRUE(Command(ID_HIDDEN_C));
+  ASSERT_TRUE(Command(ID_DELETE_ALL));
   for (int i = 0; i < 32; ++i) EXPECT_TRUE(IsZero(Wir().GetDChnl(i))) << i;
   EXPECT_EQ(Wir().GetCount(12), entries);
   EXPECT_TRUE(Doc()->IsModified());
 
-  ASSERT_TRUE(Command(ID_HIDDEN_D));
+  ASSERT_TRUE(Command(ID_DEFAULT_DEFINITIONS));
   EXPECT_EQ(script.Prompts().at(1).text, "确实要把所有开关量通道定义配置成默认值吗？");
   for (int i = 0; i < 32; ++i) {
     const CHNL_STRUCT* ch = Wir().GetDChnl(i);
@@ -163,7 +163,7 @@ TEST_F(DigitalList, DefaultsLeaveConfiguredChannelsAlone) {
   ShowTab(3);
   const CHNL_STRUCT first = *Wir().GetDChnl(0);
   qxfw::prompt::Script script({qxfw::IDYES});
-  ASSERT_TRUE(Command(ID_HIDDEN_D));
+  ASSERT_TRUE(Command(ID_DEFAULT_DEFINITIONS));
   EXPECT_EQ(std::memcmp(Wir().GetDChnl(0), &first, sizeof first), 0);
   EXPECT_EQ(Name(Wir().GetDChnl(2)), "3#开关量通道");
 }
