@@ -5,7 +5,6 @@
 #include <QMimeData>
 
 #include "controls/grid/gridctrl.h"
-#include "controls/grid/gridenv.h"
 #include "platform/ui/gbk.h"
 
 using namespace gridctl;
@@ -14,16 +13,20 @@ namespace {
 
 bool IsSeparator(char ch) { return ch == '\t' || ch == ',' || ch == '\n'; }
 
-// Fields of a line split at TAB, comma and line feed; runs of separators count
-// as one and yield no empty field. GBK lead and trail bytes are kept together
-// (the separators are all below 0x40 and never trail bytes, but a lead byte
-// still takes its trail with it).
-std::vector<std::string> SplitFields(const std::string& line) {
+bool IsLeadByte(char ch) {
+  const unsigned char b = static_cast<unsigned char>(ch);
+  return b >= 0x81 && b <= 0xFE;
+}
+
+// The first `maxFields` fields of a line split at TAB, comma and line feed;
+// runs of separators count as one and yield no empty field. GBK lead and
+// trail bytes are kept together (the separators are all below 0x40 and never
+// trail bytes, but a lead byte still takes its trail with it).
+std::vector<std::string> SplitFields(const std::string& line, size_t maxFields) {
   std::vector<std::string> fields;
   std::string cur;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(line[i]);
-    if (b >= 0x81 && b <= 0xFE && i + 1 < line.size()) {
+  for (size_t i = 0; i < line.size() && fields.size() < maxFields; ++i) {
+    if (IsLeadByte(line[i]) && i + 1 < line.size()) {
       cur += line[i];
       cur += line[++i];
       continue;
@@ -35,8 +38,20 @@ std::vector<std::string> SplitFields(const std::string& line) {
       cur += line[i];
     }
   }
-  if (!cur.empty()) fields.push_back(cur);
+  if (!cur.empty() && fields.size() < maxFields) fields.push_back(cur);
   return fields;
+}
+
+// `text` cut to at most `limit` bytes, never inside a double-byte character.
+std::string CutAtCharacter(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t len = IsLeadByte(text[end]) && end + 1 < text.size() ? 2 : 1;
+    if (end + len > limit) break;
+    end += len;
+  }
+  return text.substr(0, end);
 }
 
 std::string Trim(const std::string& s) {
@@ -63,7 +78,7 @@ bool CGridCtrl::CanPaste() const {
 }
 
 void CGridCtrl::OnEditPaste() {
-  if (!bEditable || gridenv::IsViewingMode()) return;
+  if (!bEditable) return;
   CCellID target = m_idCurrentCell;
   if (!IsValid(target)) target = GetTopleftNonFixedCell();
   if (!IsValid(target)) return;
@@ -73,31 +88,39 @@ void CGridCtrl::OnEditPaste() {
 
 bool CGridCtrl::PasteTextToGrid(int row, int col, const QMimeData* data) {
   if (!IsValid(row, col) || !IsCellEditable(row, col) || !data || !data->hasText()) return false;
-  if (gridenv::IsViewingMode()) return false;
   std::string block = qxfw::ToGbk(data->text());
   if (const size_t nul = block.find('\0'); nul != std::string::npos) block.resize(nul);
 
-  // Only shown cells of a type the user may type into take a pasted text; a
-  // read-only, list or check-box cell, or a hidden one, keeps its text.
+  // Line i lands on the i-th shown row from `row` and field k on the k-th
+  // shown column from `col`: hidden rows and columns (size 0) take nothing
+  // and shift nothing, so the block lands as the user sees the grid. Only
+  // cells of a type the user may type into take a field; a read-only, list
+  // or check-box cell keeps its text and its field is dropped.
+  std::vector<int> cols;
+  for (int c = col; c < m_nCols; ++c)
+    if (m_arColWidths[c] > 0) cols.push_back(c);
+  auto nextShownRow = [this](int r) {
+    while (r < m_nRows && m_arRowHeights[r] == 0) ++r;
+    return r;
+  };
   auto writable = [this](int r, int c) {
     const GRID_CELL* cell = GetCell(r, c);
-    return cell && (cell->nType == GVT_EDIT || cell->nType == GVT_COMBO) && IsCellEditable(r, c) &&
-           m_arRowHeights[r] > 0 && m_arColWidths[c] > 0;
+    return cell && (cell->nType == GVT_EDIT || cell->nType == GVT_COMBO) && IsCellEditable(r, c);
   };
 
   size_t pos = 0;
-  for (int lineIndex = 0;; ++lineIndex) {
+  for (int r = nextShownRow(row); r < m_nRows; r = nextShownRow(r + 1)) {
     const size_t nl = block.find('\n', pos);
     const bool found = nl != std::string::npos;
     std::string line = block.substr(pos, found ? nl - pos : std::string::npos);
     if (line.empty() && found) line = " ";  // an empty line still takes up a row
-    const std::vector<std::string> fields = SplitFields(line);
+    const std::vector<std::string> fields = SplitFields(line, cols.size());
     for (size_t k = 0; k < fields.size(); ++k) {
-      const int r = row + lineIndex, c = col + static_cast<int>(k);
-      if (!IsValid(r, c) || !writable(r, c)) continue;
+      const int c = cols[k];
+      if (!writable(r, c)) continue;
       GRID_CELL* cell = GetCell(r, c);
       SendMessageToParent(GN_BEGINEDIT, r, c);
-      cell->strText = Trim(fields[k]);
+      cell->strText = CutAtCharacter(Trim(fields[k]), kMaxPastedFieldBytes);
       if (cell->nType == GVT_COMBO) {
         // The chosen option follows the text: its index or none.
         cell->nCurSel = -1;
@@ -149,7 +172,7 @@ void CGridCtrl::OnEditCut() {
 }
 
 void CGridCtrl::CutSelectedText() {
-  if (!bEditable || gridenv::IsViewingMode()) return;
+  if (!bEditable) return;
   const std::set<CCellID> cells = m_SelectedCells;
   for (const CCellID& id : cells) {
     GRID_CELL* cell = GetCell(id.row, id.col);
