@@ -159,3 +159,32 @@ TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
   // The dialog's handler table saw every change, the list picks with their index.
   EXPECT_EQ(dlg.endEdits, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}, {1, 2, 1}, {1, 2, 0}}));
 }
+
+TEST(GridHost, CtrlTabFromAnEditorGoesOnToTheDialogsButtons) {
+  CLineGridDlg dlg;
+  bool driven = false;
+  qxfw::test::OnNextDialog(CLineGridDlg::kTemplate, [&](qxfw::Dialog& d) {
+    driven = true;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    CGridCtrl* grid = dlg.grid;
+    QRect rc;
+    ASSERT_TRUE(grid->GetCellRect(1, 1, &rc));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rc.center());
+    gridtest::TypeKeys("1200");
+    ASSERT_NE(grid->GetInPlaceEditor(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetInPlaceEditor(), nullptr);
+    EXPECT_EQ(grid->GetFocusCell(), CCellID(1, 1));
+    QWidget* ok = d.item(1);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    // Back into the grid, which keeps its focus cell, and on to OK again.
+    QTest::keyClick(ok, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Space);
+  });
+  EXPECT_EQ(dlg.DoModal(), qxfw::IDOK);
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(dlg.read.at(0).first, "1200");
+}

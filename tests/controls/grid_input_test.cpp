@@ -464,18 +464,22 @@ TEST(GridMouse, SmallWheelStepsAddUpToWholeLines) {
 }
 
 TEST(GridKeys, MovesBringACutOffCellWhollyIntoView) {
-  // 190 x 290: row 9 (y 180) and column 4 (x 240) are cut off at the edges.
+  // Rows of 20 and columns of 60 pixels under a fixed row and column: in
+  // 290 x 190, row 9 (y 180) and column 4 (x 240) are cut off at the edges;
+  // in 290 x 199 row 9 lacks only its last pixel line.
   struct Case {
+    int height;
     CCellID from;
     Qt::Key key;
     CCellID want;
   } cases[] = {
-      {{8, 2}, Qt::Key_Down, {9, 2}},
-      {{2, 3}, Qt::Key_Right, {2, 4}},
-      {{2, 3}, Qt::Key_Tab, {2, 4}},
+      {190, {8, 2}, Qt::Key_Down, {9, 2}},
+      {190, {2, 3}, Qt::Key_Right, {2, 4}},
+      {190, {2, 3}, Qt::Key_Tab, {2, 4}},
+      {199, {8, 2}, Qt::Key_Down, {9, 2}},
   };
   for (const Case& c : cases) {
-    GridHost h(290, 190, false);
+    GridHost h(290, c.height, false);
     h.Fill(41, 5);
     ASSERT_TRUE(h.Show());
     h.grid->SetFocusCell(c.from);
