@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/ui/gbk.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using namespace gridctl;
@@ -229,7 +230,7 @@ TEST(GridPaste, AHugeFieldIsCutToTheCellLimitAtACharacterBoundary) {
   EXPECT_EQ(cut.size() % 2, 1u);  // "a", then whole two-byte characters
   EXPECT_EQ(h.grid->GetItemText(1, 2), narrow.substr(0, CGridCtrl::kMaxPastedFieldBytes));
   EXPECT_EQ(h.grid->GetItemText(2, 1), "8");
-  h.grid->repaint();
+  qxtest::Shot(*h.grid, "grid_long_paste");
 }
 
 TEST(GridCut, TheFocusCellKeepsItsFocusAndItsFrame) {
@@ -246,6 +247,7 @@ TEST(GridCut, TheFocusCellKeepsItsFocusAndItsFrame) {
   EXPECT_TRUE(h.grid->GetCell(2, 2)->IsModified());
   QRect rc;
   ASSERT_TRUE(h.grid->GetCellRect(2, 2, &rc));
+  qxtest::Shot(*h.grid, "grid_cut_focus_cell");
   const QImage img = h.vp()->grab().toImage();
   EXPECT_EQ(img.pixelColor(rc.topLeft()), QColor(Qt::black));
   EXPECT_EQ(img.pixelColor(rc.center().x(), rc.top()), QColor(Qt::black));

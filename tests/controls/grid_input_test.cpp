@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controls/grid/gridedit.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using namespace gridctl;
@@ -488,6 +489,7 @@ TEST(GridKeys, MovesBringACutOffCellWhollyIntoView) {
     QRect rc;
     ASSERT_TRUE(h.grid->GetCellRect(c.want.row, c.want.col, &rc)) << c.key;
     EXPECT_TRUE(h.vp()->rect().contains(rc)) << c.key << ": cell at " << rc.x() << "," << rc.y();
+    qxtest::Shot(*h.grid, ("grid_moved_into_view_" + std::to_string(c.key) + "_" + std::to_string(c.height)).c_str());
   }
 }
 
