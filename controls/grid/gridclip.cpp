@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <string_view>
+
 #include "controls/grid/gridctrl.h"
 #include "platform/ui/gbk.h"
 
@@ -21,45 +23,42 @@ bool IsLeadByte(char ch) {
 // The first `maxFields` fields of a line split at TAB, comma and line feed;
 // runs of separators count as one and yield no empty field. GBK lead and
 // trail bytes are kept together (the separators are all below 0x40 and never
-// trail bytes, but a lead byte still takes its trail with it).
-std::vector<std::string> SplitFields(const std::string& line, size_t maxFields) {
-  std::vector<std::string> fields;
-  std::string cur;
-  for (size_t i = 0; i < line.size() && fields.size() < maxFields; ++i) {
+// trail bytes, but a lead byte still takes its trail with it). The fields
+// are views into `line`.
+std::vector<std::string_view> SplitFields(std::string_view line, size_t maxFields) {
+  std::vector<std::string_view> fields;
+  size_t begin = 0, i = 0;
+  while (i < line.size() && fields.size() < maxFields) {
     if (IsLeadByte(line[i]) && i + 1 < line.size()) {
-      cur += line[i];
-      cur += line[++i];
+      i += 2;
       continue;
     }
     if (IsSeparator(line[i])) {
-      if (!cur.empty()) fields.push_back(cur);
-      cur.clear();
-    } else {
-      cur += line[i];
+      if (i > begin) fields.push_back(line.substr(begin, i - begin));
+      begin = i + 1;
     }
+    ++i;
   }
-  if (!cur.empty() && fields.size() < maxFields) fields.push_back(cur);
+  if (fields.size() < maxFields && begin < line.size()) fields.push_back(line.substr(begin));
   return fields;
 }
 
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  const size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
 // `text` cut to at most `limit` bytes, never inside a double-byte character.
-std::string CutAtCharacter(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
+std::string CutAtCharacter(std::string_view text, size_t limit) {
   size_t end = 0;
   while (end < text.size()) {
     const size_t len = IsLeadByte(text[end]) && end + 1 < text.size() ? 2 : 1;
     if (end + len > limit) break;
     end += len;
   }
-  return text.substr(0, end);
-}
-
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  const size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return std::string();
-  const size_t e = s.find_last_not_of(blanks);
-  return s.substr(b, e - b + 1);
+  return std::string(text.substr(0, end));
 }
 
 }  // namespace
@@ -112,9 +111,9 @@ bool CGridCtrl::PasteTextToGrid(int row, int col, const QMimeData* data) {
   for (int r = nextShownRow(row); r < m_nRows; r = nextShownRow(r + 1)) {
     const size_t nl = block.find('\n', pos);
     const bool found = nl != std::string::npos;
-    std::string line = block.substr(pos, found ? nl - pos : std::string::npos);
+    std::string_view line = std::string_view(block).substr(pos, found ? nl - pos : std::string_view::npos);
     if (line.empty() && found) line = " ";  // an empty line still takes up a row
-    const std::vector<std::string> fields = SplitFields(line, cols.size());
+    const std::vector<std::string_view> fields = SplitFields(line, cols.size());
     for (size_t k = 0; k < fields.size(); ++k) {
       const int c = cols[k];
       if (!writable(r, c)) continue;
