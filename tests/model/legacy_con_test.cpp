@@ -500,6 +500,30 @@ TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
   wir::SetProgramDir("");
 }
 
+// ------------------------------------ the converted configuration in use
+
+// A DC channel of a .con file belongs to its line, whose only sensor is the
+// line's current transformer: that sensor has no transducer factor.
+TEST_F(ConReaderTest, DCChannelsOnACurrentTransformerConvertOneToOne) {
+  CWIRFile w;
+  ASSERT_TRUE(Open(SubstationCon(), w));
+  for (uint16_t i : {7, 8}) {
+    SCOPED_TRACE(i);
+    const CHNL_STRUCT* c = w.GetAChnl(i);
+    ASSERT_EQ(+c->byUsed, 1);
+    ASSERT_EQ(+w.GetUnit2(c->dwU2ID)->byKind, wir::SENSOR_CT);
+    char unit[8] = "-";
+    EXPECT_EQ(w.GetK_2to1(i, unit), 1.0);
+    EXPECT_STREQ(unit, "-");
+    EXPECT_EQ(w.Convert_2to1(i, 4.0, unit), 4.0);
+    EXPECT_STREQ(unit, "-");
+  }
+  // The AC channels of the same transformer convert with its ratio.
+  char unit[8] = "";
+  EXPECT_DOUBLE_EQ(w.GetK_2to1(4, unit), 0.12);
+  EXPECT_STREQ(unit, "KA");
+}
+
 // ------------------------------------------------- entry points, damage
 
 TEST_F(ConReaderTest, PathDescriptorAndFileObjectGiveTheSameConfiguration) {
