@@ -524,6 +524,23 @@ TEST_F(ConReaderTest, DCChannelsOnACurrentTransformerConvertOneToOne) {
   EXPECT_STREQ(unit, "KA");
 }
 
+// A channel without a frequency of its own takes the system's: an old
+// recorder of a 60 Hz system records at 60 Hz.
+TEST_F(ConReaderTest, ACChannelsTakeTheSystemFrequency) {
+  const std::pair<double, float> cases[] = {{50.0, 50.0f}, {60.0, 60.0f}, {0.0, 50.0f}, {55.0, 50.0f},
+                                            {59.99, 50.0f}, {-60.0, 50.0f}};
+  for (auto [system, expected] : cases) {
+    SCOPED_TRACE(system);
+    ConContent s = SubstationCon();
+    s.sysFreq = system;
+    CWIRFile w;
+    ASSERT_TRUE(Open(s, w));
+    EXPECT_EQ(+w.GetHead()->dSysFreq, system);
+    for (int i : {0, 3, 4, 6}) EXPECT_EQ(+w.GetAChnl(i)->fFreq, expected) << i;
+    for (int i : {7, 8}) EXPECT_EQ(+w.GetAChnl(i)->fFreq, 0.0f) << i;
+  }
+}
+
 // ------------------------------------------------- entry points, damage
 
 TEST_F(ConReaderTest, PathDescriptorAndFileObjectGiveTheSameConfiguration) {
