@@ -2,6 +2,7 @@
 // normalise the converted configuration.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -475,7 +476,6 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
   std::vector<float> table(24000, 1.0f);
   table[58] = 0.98f;
   ASSERT_TRUE(WriteBytes(other.File("DA-2.FKC"), FloatBytes(table)));
-  ASSERT_TRUE(WriteBytes(dir_.File("da-2.fkc"), FloatBytes(table)));  // the name is exact
   CWIRFile w;
   ASSERT_TRUE(Open(Sample(), w));
   EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
@@ -484,6 +484,41 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
     ASSERT_TRUE(Open(Sample(), w));
     EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
+}
+
+// A table copied from an old installation may carry its name in any case.
+TEST_F(ConReaderTest, CorrectionTableIsFoundWhateverTheCaseOfItsName) {
+  struct Case {
+    std::vector<std::pair<const char*, float>> files;  // name, entry 58
+    double coef;
+  };
+  const Case cases[] = {
+      {{{"DA-2.FKC", 0.98f}}, double(0.98f)},
+      {{{"da-2.fkc", 0.97f}}, double(0.97f)},
+      {{{"DA-2.fkc", 0.96f}}, double(0.96f)},
+      {{{"da-2.fkc", 0.97f}, {"DA-2.FKC", 0.98f}}, double(0.98f)},  // the exact name first
+      {{{"DA-2.FKC.bak", 0.95f}, {"xDA-2.FKC", 0.95f}, {"DA-2_FKC", 0.95f}}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front().first);
+    TempDir folder;
+    for (const auto& [name, value] : c.files) {
+      std::vector<float> table(24000, 1.0f);
+      table[58] = value;
+      ASSERT_TRUE(WriteBytes(folder.File(name), FloatBytes(table)));
+    }
+    ProgramDirScope programDir(folder.Path());
+    CWIRFile w;
+    ASSERT_TRUE(Open(SubstationCon(), w));
+    EXPECT_EQ(+w.GetAChnl(0)->dCoef, c.coef);
+  }
+  // A folder of that name is no table.
+  TempDir folder;
+  ASSERT_EQ(::mkdir(folder.File("da-2.fkc").c_str(), 0700), 0);
+  ProgramDirScope programDir(folder.Path());
+  CWIRFile w;
+  ASSERT_TRUE(Open(SubstationCon(), w));
+  EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
 }
 
 TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
