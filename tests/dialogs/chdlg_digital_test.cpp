@@ -226,6 +226,7 @@ TEST(DChnlDlgConverted, AStoredCodeTheListLacksIsOfferedAndKept) {
     const CHNL_STRUCT before = *w.GetDChnl(c.chnl);
     CDChnlDlg dlg(&w, c.chnl);
     const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      if (c.chnl == 2) Shot(d, "614_stored_code");
       EXPECT_EQ(Text(d, 6064), c.type);
       EXPECT_EQ(Text(d, 6063), QuantityName(c.code));
       if (!c.items.empty()) EXPECT_EQ(Items(d, 6063), c.items);
