@@ -123,13 +123,16 @@ void CWIRFile::UpdateImpl() {
     if (c.byUsed && c.byClass == wir::SIG_NONE) c.byClass = SignalClass(c);
   }
 
-  // 3. Rated frequency of analog channels.
+  // 3. Rated frequency of analog channels: a missing one is the system's
+  // (a 60 Hz system records at 60 Hz), 50 Hz when the head has no usable one.
+  const double sysFreq = m_Head.dSysFreq;
+  const float missingFreq = sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
   for (int i = 0; i < ACount(); ++i) {
     CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
     if (c.byKind == wir::CHK_ACV || c.byKind == wir::CHK_ACI) {
       // A frequency that is not a number (from a damaged file) is missing too.
-      if (!(c.fFreq >= 1.0f)) c.fFreq = 50.0f;
+      if (!(c.fFreq >= 1.0f)) c.fFreq = missingFreq;
     } else {
       c.fFreq = 0.0f;
     }

@@ -92,7 +92,10 @@ bool CAChnlDlg::OnInitDialog() {
       itemAs<QAbstractButton>(kKindButtons[kind - 1])->setChecked(true);
       ApplyKind(kKindButtons[kind - 1]);
     } else {
+      // No kind to apply: neither kind's fields are shown until one is.
       itemAs<QAbstractButton>(6081)->setChecked(true);
+      for (int id : kSensorGroup) ShowItem(id, false);
+      for (int id : kConvGroup) ShowItem(id, false);
     }
   } else {
     itemAs<QAbstractButton>(6084)->setChecked(true);

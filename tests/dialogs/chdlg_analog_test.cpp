@@ -5,6 +5,7 @@
 
 #include "dialogs/channel/achnldlg.h"
 #include "tests/dialogs/chdlg_util.h"
+#include "tests/fixtures/conbuilder.h"
 #include "tests/fixtures/wirbuilder.h"
 #include "platform/ui/prompt.h"
 
@@ -165,6 +166,40 @@ TEST_F(AChnlDlgTest, KindButtonsRestoreStoredValuesOrDefaults) {
     EXPECT_EQ(Text(d, 6100), "180");
     EXPECT_EQ(Combo(d, 6063)->count(), 6);
     EXPECT_EQ(Text(d, 6033), "5#交流电压");
+  });
+}
+
+// A record of a kind byte the old format does not know converts to a
+// channel in use without a kind: the dialog shows no kind's fields.
+TEST(AChnlDlgConverted, AChannelWithoutKindShowsNoKindsGroupUntilOneIsApplied) {
+  ScopedMode mode(false);
+  CWIRFile w;
+  ASSERT_EQ(fixtures::legacy::ReadImage(fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon()), w), 1);
+  ASSERT_EQ(w.GetAChnl(9)->byUsed, 1);
+  ASSERT_EQ(w.GetAChnl(9)->byKind, 0);
+  const std::vector<uint8_t> before = wirfix::Snapshot(w);
+  const int sensorGroup[] = {6207, 6202, 6024, 6204, 6039, 6169, 6141};
+  const int convGroup[] = {6208, 6210, 6025, 6211, 6026, 6069, 6032, 6212, 6028, 6213};
+  CAChnlDlg dlg(&w, 9);
+  int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Shot(d, "646_no_kind");
+    EXPECT_TRUE(Checked(d, 6081));
+    for (int id : sensorGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDCANCEL);
+  EXPECT_EQ(wirfix::Snapshot(w), before);
+
+  CAChnlDlg again(&w, 9);
+  RunDialog(again, [&](qxfw::Dialog& d) {
+    Press(d, 6082);
+    for (int id : sensorGroup) EXPECT_TRUE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    Shot(d, "646_no_kind_then_current");
+    Press(d, 6083);
+    for (int id : sensorGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_TRUE(Shown(d, id)) << id;
   });
 }
 

@@ -5,6 +5,7 @@
 #include "editor/dialog_hooks.h"
 #include "editor/report/reportlines.h"
 #include "lists_fixture.h"
+#include "tests/fixtures/conbuilder.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(DigitalList, ColumnsTextsAndImagesFollowTheSignalClass) {
   };
   const Case cases[] = {
       {0, 1, "重合闸出口"}, {0, 2, "开关状态"}, {0, 3, "重合闸"}, {0, 4, "L1"},
-      {1, 3, "状态"},  // code 44 is not in the breaker list: its first row
+      {1, 3, "三跳"},  // code 44 is not in the breaker list: its own name
       {2, 2, ""},      {2, 3, "动作"},  // no class: the protection-action list
       {3, 4, ""},      {4, 3, "TV断线"}, {4, 4, ""},
       {5, 0, "6"},     {5, 1, ""},
@@ -84,6 +85,39 @@ TEST_F(DigitalList, ChannelOfAUnitWithoutSensorsShowsTheUnit) {
   ASSERT_NE(unitLine, lines.end());
   EXPECT_NE(unitLine->find("1#机"), std::string::npos) << *unitLine;
   EXPECT_LT(unitLine - heading, 6);
+}
+
+// An old recorder's codes that no list of their class holds keep their own
+// text, and an OK in the channel dialog that changes nothing keeps them.
+TEST_F(DigitalList, ConvertedCodesShowTheirOwnTextAndSurviveAnUnchangedOK) {
+  const std::string path = dir.File("old.con");
+  ASSERT_TRUE(wirfix::WriteBytes(path, fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon())));
+  ASSERT_NE(Open(path, 0x3F2), nullptr);
+  ASSERT_TRUE(WaitFor([this] { return Rows(DC()) > 0; }));
+  ShowTab(3);
+  struct Case {
+    int row;
+    const char* type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "保护动作", "零序"},  // code 50
+      {1, "其他", "其他"},      // code 63
+      {2, "开关状态", "三跳"},  // code 44 in the breaker class
+      {3, "保护动作", "跳A相"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.row);
+    EXPECT_EQ(Cell(DC(), k.row, 2), FromGbk(k.type));
+    EXPECT_EQ(Cell(DC(), k.row, 3), FromGbk(k.text));
+    const CHNL_STRUCT before = *Wir().GetDChnl(k.row);
+    qxfw::test::OnNextDialog(614, [](qxfw::Dialog& d) { qxfw::test::Press(d, qxfw::IDOK); });
+    Select(DC(), k.row);
+    ASSERT_TRUE(Command(ID_ONE_CHANNEL));
+    EXPECT_EQ(std::memcmp(Wir().GetDChnl(k.row), &before, sizeof before), 0);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Cell(DC(), k.row, 3), FromGbk(k.text));
+  }
 }
 
 TEST_F(DigitalList, DeleteAndCutLeaveTheChannelMapAsItWas) {
