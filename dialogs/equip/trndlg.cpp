@@ -42,10 +42,13 @@ CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_
     t.byWinding = wir::WIND_TWO;
     unit->bySubType = wir::TRN_EXCITATION;
   }
-  // Default side voltages high / medium / low (0: none).
+  // Default side voltages high / medium / low (0: none). The high side
+  // proposes the unit's own rated voltage when it has one (a transformer
+  // converted from an old file has no side voltages, only that).
   static const double kDefaults[3][3] = {{500, 220, 110}, {110, 35, 35}, {35, 0, 10}};
   const double* d = kDefaults[v];
-  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_HV].dRatedU = d[0];
+  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0)
+    t.Side[wir::TRN_SIDE_HV].dRatedU = unit->dRatedU >= 1.0 ? double(unit->dRatedU) : d[0];
   if (d[1] > 0 && t.Side[wir::TRN_SIDE_MV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_MV].dRatedU = d[1];
   if (t.Side[wir::TRN_SIDE_LV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_LV].dRatedU = d[2];
   if (t.dCapacity < 0.001) t.dCapacity = 60.0;

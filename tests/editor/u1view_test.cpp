@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
+#include <string>
 
 #include "dialogs/equip/exciterdlg.h"
 #include "dialogs/equip/linedlg.h"
@@ -304,6 +306,24 @@ TEST_F(U1ViewTest, MapListShowsValidEntriesSortsNumericallyAndHidesOnRefresh) {
   EXPECT_EQ(map.GetItemText(0, 3), "  3 : Ua");
   View()->RefreshForDevice();
   EXPECT_FALSE(map.isVisible());
+}
+
+TEST_F(U1ViewTest, MapListShowsEntriesOfKindsThatAskNothingOfTheUnit) {
+  wirfix::WirBuilder b;
+  const uint32_t bus = b.Bus("1#母线");
+  const uint32_t pt = b.PT(bus, "1#母线PT", 0, 101);
+  b.AChnl(2, pt, wir::Q_UA, "Ua");
+  b.Map(2, bus, pt, 101, wir::CRIT_NONE);
+  b.Map(2, bus, pt, 101, 12);
+  ASSERT_TRUE(OpenBuilt(b, "u1_map_kinds.wirf"));
+  CMultiColumnSortListCtrl& map = View()->MapList();
+  QTest::keyClick(View()->item(IDC_U1_UNITS), Qt::Key_NumberSign, Qt::AltModifier);
+  shelltest::Drain();
+  ASSERT_TRUE(map.isVisible());
+  std::set<std::string> kinds;
+  for (int r = 0; r < map.GetItemCount(); ++r) kinds.insert(map.GetItemText(r, 4));
+  EXPECT_TRUE(kinds.count("0x0000 : NONE"));
+  EXPECT_TRUE(kinds.count("0x000C"));
 }
 
 // The add buttons show their captions clear of their frames, one beside the
