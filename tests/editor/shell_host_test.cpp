@@ -116,9 +116,10 @@ TEST_F(Host, CommandLineHelpVersionAndMistakes) {
   struct Case {
     QStringList args;
     int exitCode;
-    const char* printed;  // on standard output
+    QString printed;  // on standard output
   } const cases[] = {
       {{"--help"}, 0, "--screenshot"},
+      {{"--help"}, 0, QStringLiteral("用法")},  // the toolkit's own texts in Chinese
       {{"--version"}, 0, "1.0"},
       {{"--no-such-option"}, 2, ""},
       {{"--tab", "4", "--quit-on-close"}, 2, ""},
