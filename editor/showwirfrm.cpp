@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "controls/grid/gridenv.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/sysview.h"
@@ -21,11 +20,10 @@ __attribute__((constructor)) void OnLibraryLoad() {
   if (dladdr(reinterpret_cast<void*>(&OnLibraryLoad), &info)) g_hLibModule = info.dli_fbase;
 }
 
-// A frame that is closing (destroyed, not yet deleted) no longer counts.
-bool EditorIsOpen() {
-  return (g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd())) ||
-         (g_pDocTemplate && g_pDocTemplate->GetOnlyDoc());
-}
+// The running editor is its frame, which the library owns; a frame that is
+// closing (destroyed, not yet deleted) no longer counts. The template of an
+// earlier run is never asked: the host may have deleted it.
+bool EditorIsOpen() { return g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd()); }
 
 }  // namespace
 
@@ -47,7 +45,6 @@ qxfw::SingleDocTemplate* ShowWIRFrm(const char* path, uint32_t flags, qxfw::HWND
   g_CellKindList = viewing ? 0 : 2;
   g_CellKindCombo = viewing ? 0 : 3;
   g_CellKindCheck = viewing ? 0 : 4;
-  gridenv::SetViewingMode(viewing);
 
   qxfw::Document* doc = g_pDocTemplate->OpenDocumentFile(path && *path ? path : nullptr, true);
   if (doc) {

@@ -239,7 +239,7 @@ int CWIRFile::ReadCon(qxcore::File& file) {
     auto lineSensorOf = [&](uint8_t l) -> uint32_t { return l < lineSensor.size() ? lineSensor[l] : 0; };
 
     CorrectionTable table;
-    table.Load(ProgramFile(kCorrFileName));
+    table.Load(FindProgramFile(kCorrFileName));
 
     // Sensors are looked up by ID after all SaveUnit calls, so the pointers
     // stay valid while the channels are filled.
