@@ -259,7 +259,7 @@ bool Driver::Open(const std::string& path, int mode) {
   templates_.push_back(t);
   if (!Frame()) return false;
   Frame()->activateWindow();
-  QTest::qWaitForWindowActive(Frame(), 2000);
+  if (!QTest::qWaitForWindowActive(Frame(), 2000)) Note("(frame not active)");
   Drain();
   return true;
 }
@@ -765,7 +765,7 @@ Expect Driver::DigitalAll() {
   ClickTab(3);
   const bool del = Chance(50);
   Note(del ? "delete all" : "default all");
-  Command(del ? ID_HIDDEN_C : ID_HIDDEN_D);
+  Command(del ? ID_DELETE_ALL : ID_DEFAULT_DEFINITIONS);
   Expect e;
   e.boxesAllowed = true;
   e.editsInViewing = true;
@@ -884,6 +884,7 @@ bool Driver::RunStep(int index, const Action& a) {
   CWIRFile* f = File();
   const std::vector<uint8_t> before = wirfix::Snapshot(*f);
   const std::set<uint32_t> idsBefore = IDsOf(*f);
+  const int sensorsBefore = f->GetCount(2);
   const bool pumpedStale = PumpedBlockStale(*f);
   const bool modifiedBefore = Doc()->IsModified();
   qxfw::prompt::Script script;
@@ -935,17 +936,25 @@ bool Driver::RunStep(int index, const Action& a) {
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
   // Open faults, tolerated until they are mended elsewhere: an untouched OK
-  // of the equipment dialogs still rewrites values they show rounded or do
-  // not know, the digital channel dialog rewrites the stored normal state
-  // and the sensor a unit's channel names, and the instrument-transformer
-  // list takes its working copy back even when it is cancelled.
-  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 649, 650};
+  // of the equipment dialogs still rewrites values (a bus's rated voltage
+  // from a sensor row it does not recognise, sensors of rows it hides), and
+  // the digital channel dialog rewrites the stored normal state and the
+  // sensor a unit's channel names, and the unit-channel dialog drops map
+  // entries of channels its grids do not show.
+  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 648, 649, 650};
   if (!options_.strict) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
-    if (lastTopTemplate_ == 640) mustKeep = false;
   }
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
   if (lastTopTemplate_ == 645 && plan_ == Plan::UntouchedOK && mixedGroup_) mustKeep = false;
+  if (!options_.strict && plan_ == Plan::UntouchedOK) {
+    // Open: the channel dialogs show the new-sensor item when they cannot
+    // list the channel's sensor (of another kind, or on a unit the kind
+    // excludes), and the group dialog shows the unit's frequency, so their
+    // OK makes a sensor or takes that frequency.
+    if (lastTopTemplate_ == 646 && f->GetCount(2) > sensorsBefore) mustKeep = false;
+    if (lastTopTemplate_ == 645) mustKeep = false;
+  }
   // Viewing mode leaves the channel lists' edit commands and the imports
   // working; everything else keeps every byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
