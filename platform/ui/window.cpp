@@ -64,6 +64,7 @@ void EnsurePump() {
   r.pump->moveToThread(QCoreApplication::instance()->thread());
   QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
     std::lock_guard<std::mutex> l(Reg().mutex);
+    delete Reg().pump;  // goes with the application; a later one gets its own
     Reg().pump = nullptr;
   });
 }

@@ -65,16 +65,16 @@ bool PumpedBlockStale(CWIRFile& f) {
 bool MixedGroup(CWIRFile& f, int row) {
   std::set<uint32_t> sensors;
   for (int i = std::max(0, row - 3); i <= row + 3 && i < f.GetCount(3); ++i)
-    if (const CHNL_STRUCT* c = f.GetAChnl(i); c && c->byUsed) sensors.insert(c->dwU2ID);
+    if (const CHNL_STRUCT* c = f.GetAChnl(i); c && c->byUsed) sensors.insert(wirfix::Val(c->dwU2ID));
   return sensors.size() > 1;
 }
 
 std::set<uint32_t> IDsOf(CWIRFile& f) {
   std::set<uint32_t> ids;
   auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
-  for (int i = 0; units && i < f.GetCount(1); ++i) ids.insert(units[i].dwID);
+  for (int i = 0; units && i < f.GetCount(1); ++i) ids.insert(wirfix::Val(units[i].dwID));
   auto* sensors = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
-  for (int i = 0; sensors && i < f.GetCount(2); ++i) ids.insert(sensors[i].dwID);
+  for (int i = 0; sensors && i < f.GetCount(2); ++i) ids.insert(wirfix::Val(sensors[i].dwID));
   return ids;
 }
 
@@ -189,14 +189,14 @@ std::string Driver::CheckConfiguration(CWIRFile& f, const std::set<uint32_t>& re
   // Channels name existing sensors; a digital channel may name its unit.
   for (int i = 0; i < f.GetCount(3); ++i) {
     const CHNL_STRUCT* c = f.GetAChnl(i);
-    if (c && c->byUsed && c->dwU2ID && !f.GetUnit2(c->dwU2ID) && !removed.count(c->dwU2ID))
+    if (c && c->byUsed && c->dwU2ID && !f.GetUnit2(c->dwU2ID) && !removed.count(wirfix::Val(c->dwU2ID)))
       err << "analog channel " << i << " \"" << Shown(c->szName, sizeof c->szName) << "\" names sensor "
           << c->dwU2ID << " that does not exist; ";
   }
   for (int i = 0; i < f.GetCount(4); ++i) {
     const CHNL_STRUCT* c = f.GetDChnl(i);
     if (c && c->byUsed && c->dwU2ID && !f.GetUnit2(c->dwU2ID) && !f.GetUnit1(c->dwU2ID) &&
-        !removed.count(c->dwU2ID))
+        !removed.count(wirfix::Val(c->dwU2ID)))
       err << "digital channel " << i << " \"" << Shown(c->szName, sizeof c->szName) << "\" names ID "
           << c->dwU2ID << " that is neither a sensor nor a unit; ";
   }
@@ -944,6 +944,9 @@ bool Driver::RunStep(int index, const Action& a) {
   static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 648, 649, 650};
   if (!options_.strict) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
+    // The instrument-transformer list takes its working copy back when the
+    // counts differ, and the copy's normalisation can change them.
+    if (lastTopTemplate_ == 640) mustKeep = false;
   }
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
   if (lastTopTemplate_ == 645 && plan_ == Plan::UntouchedOK && mixedGroup_) mustKeep = false;
