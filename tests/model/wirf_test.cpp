@@ -545,6 +545,18 @@ TEST(Wirf, EntryPointsRefuseWhatTheyCannotRead) {
   ::close(fds[1]);
   EXPECT_EQ(f.Read(fds[0]), 0) << "a closed descriptor";
 
+  // A pipe cannot go back to the start after the marker: refused, whole
+  // image written or not.
+  {
+    const std::vector<uint8_t> image = WirBuilder().Image();
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(::write(p[1], image.data(), image.size()), ssize_t(image.size()));
+    ::close(p[1]);
+    EXPECT_EQ(f.Read(p[0]), 0) << "a pipe";
+    ::close(p[0]);
+  }
+
   // A closed file object; closing it again after a failed read is harmless.
   WirBuilder b;
   qxcore::MemFile m(b.Image().data(), 352);
