@@ -346,8 +346,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     std::printf("\nRatios (same run; median over the repetitions of the real time per iteration)\n");
-    Ratio("Read + Update / read of the bytes", "BM_ReadUpdate/real_time", "BM_ReadFloor/real_time", 3.0);
-    Ratio("  the same / read into a fresh buffer", "BM_ReadUpdate/real_time", "BM_ReadFloorFresh/real_time", 3.0);
+    Ratio("Read + Update / read of the bytes", "BM_ReadUpdate/real_time", "BM_ReadFloor/real_time", 2.5);
+    Ratio("  the same / read into a fresh buffer", "BM_ReadUpdate/real_time", "BM_ReadFloorFresh/real_time", 2.5);
     Ratio("Save / atomic write of the bytes", "BM_Save/real_time", "BM_SaveFloor/real_time", 2.0);
     for (const char* op : {"BM_Copy", "BM_Update", "BM_UpdateAgain", "BM_U1U2CHMapFill", "BM_Fdz"}) {
       const std::string one = std::string(op) + "/1", six = std::string(op) + "/6";

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/fdzblocks.h"
+#include "model/rawalloc.h"
 #include "model/records.h"
 
 #ifndef QX_EXPORT
@@ -251,8 +252,11 @@ class QX_EXPORT CWIRFile {
   int GeneratorPhasesOnBoard(uint16_t board, bool needExci) const;
   // ReadWirf on an emptied object; the caller empties it again on failure.
   int ReadWirfImage(qxcore::File& file);
+  // Reads the format that the lead bytes announce and normalises.
+  int ReadAndUpdate(qxcore::File& file, const char (&lead)[16]);
   // Update without the catch: Copy empties the object when it throws.
-  void UpdateImpl();
+  // mapClean: the map was cleaned since the IDs last changed.
+  void UpdateImpl(bool mapClean = false);
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
   void FillFromChannels();
 
@@ -268,12 +272,16 @@ class QX_EXPORT CWIRFile {
   //  - the record counts of the head likewise are those of the arrays only
   //    after a save.
   ZA2VOZI_HEAD m_Head;                 // the head record
-  std::vector<UNIT1_STRUCT> m_Units;   // primary units, insertion order
-  std::vector<UNIT2_STRUCT> m_Sensors; // instrument transformers, transducers
-  std::vector<U1U2CH_MAP> m_Maps;      // channel map entries
+  // The arrays that a read fills whole are not zeroed when they grow by
+  // resize(n) (wir::RawAllocator); every other way of growing them copies.
+  template <typename T>
+  using Records = std::vector<T, wir::RawAllocator<T>>;
+  Records<UNIT1_STRUCT> m_Units;       // primary units, insertion order
+  Records<UNIT2_STRUCT> m_Sensors;     // instrument transformers, transducers
+  Records<U1U2CH_MAP> m_Maps;          // channel map entries
   std::vector<CHNL_STRUCT> m_AChnls;   // analog channel block
   std::vector<CHNL_STRUCT> m_DChnls;   // digital channel block
-  std::vector<uint8_t> m_ExData;       // extension block, opaque
+  Records<uint8_t> m_ExData;           // extension block, opaque
   int32_t m_lTime;                     // file time of the last Read/Save by path
 };
 
