@@ -127,3 +127,50 @@ class MapKeyIndex {
 };
 
 }  // namespace wir
+
+namespace wir {
+
+// Positions of the records of an array grouped by an ID of theirs (map
+// entries by unit, say), each group in array order.
+class PositionsByID {
+ public:
+  // key(i): the ID of record i of n.
+  template <typename KeyOf>
+  PositionsByID(size_t n, KeyOf key) : index_(n) {
+    std::vector<uint32_t> groupOf(n);
+    std::vector<uint32_t> counts;
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t id = key(i);
+      uint32_t g = index_.Find(id);
+      if (g == IdIndex::kNone) {
+        g = static_cast<uint32_t>(counts.size());
+        index_.Insert(id, g);
+        counts.push_back(0);
+      }
+      ++counts[g];
+      groupOf[i] = g;
+    }
+    starts_.assign(counts.size() + 1, 0);
+    for (size_t g = 0; g < counts.size(); ++g) starts_[g + 1] = starts_[g] + counts[g];
+    positions_.resize(n);
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    for (size_t i = 0; i < n; ++i) positions_[next[groupOf[i]]++] = static_cast<uint32_t>(i);
+  }
+
+  // The positions of the records with that ID: [first, last).
+  const uint32_t* First(uint32_t id) const { return Bound(id, 0); }
+  const uint32_t* Last(uint32_t id) const { return Bound(id, 1); }
+
+ private:
+  const uint32_t* Bound(uint32_t id, int end) const {
+    const uint32_t g = index_.Find(id);
+    if (g == IdIndex::kNone) return positions_.data();
+    return positions_.data() + starts_[g + end];
+  }
+
+  IdIndex index_;
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> positions_;
+};
+
+}  // namespace wir

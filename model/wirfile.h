@@ -27,6 +27,9 @@
 namespace qxcore {
 class File;
 }
+namespace fdz {
+class Channels;
+}
 
 class QX_EXPORT CWIRFile {
  public:
@@ -233,6 +236,24 @@ class QX_EXPORT CWIRFile {
   // Other generator criteria: channels, machine data, default settings.
   void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
 
+  // The blocks of many units. While a batch lives, the criterion-block
+  // functions of its object look units, sensors and map entries up in
+  // indexes made once, when it starts, so that the blocks of every unit of a
+  // configuration cost in proportion to its size; the results are those
+  // without a batch. Nothing of the configuration may change while a batch
+  // lives. Without the memory for the indexes the lookups stay as they are.
+  class QX_EXPORT FdzBatch {
+   public:
+    explicit FdzBatch(CWIRFile& file);
+    ~FdzBatch();
+    FdzBatch(const FdzBatch&) = delete;
+    FdzBatch& operator=(const FdzBatch&) = delete;
+
+   private:
+    CWIRFile& file_;
+    bool owner_ = false;
+  };
+
  protected:
   // Index of the first record with that ID: selector 1 units, 2 sensors;
   // -1 when absent or for another selector.
@@ -259,6 +280,11 @@ class QX_EXPORT CWIRFile {
   void UpdateImpl(bool mapClean = false);
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
   void FillFromChannels();
+  // The indexes of a live FdzBatch (model/fdz_common.h), and the unit with
+  // that ID as the criterion blocks look it up.
+  struct FdzIndex;
+  friend class fdz::Channels;
+  UNIT1_STRUCT* FdzUnit(uint32_t id);
 
   // Members. Every implementation file of the class (object, files, legacy
   // readers, normalisation, map, queries, criterion blocks) works on them
@@ -283,6 +309,7 @@ class QX_EXPORT CWIRFile {
   std::vector<CHNL_STRUCT> m_DChnls;   // digital channel block
   Records<uint8_t> m_ExData;           // extension block, opaque
   int32_t m_lTime;                     // file time of the last Read/Save by path
+  FdzIndex* m_pFdzIndex = nullptr;     // while an FdzBatch lives
 };
 
 // Zero-sequence role and criterion kind of a role code; both outputs are 100
