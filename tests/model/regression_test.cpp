@@ -84,3 +84,31 @@ TEST(Regression, MapLeftEmptyByRenumberingIsDerived) {
   f.Update();
   EXPECT_EQ(Image(f), once) << "a second Update changes nothing";
 }
+
+// The same file read: the reader cleans the map before Update renumbers, so
+// the read must clean it again after the renumbering, not trust the first
+// clean.
+TEST(Regression, ReadCleansTheMapAgainAfterRenumbering) {
+  using namespace wir;
+  WirBuilder b;
+  const uint32_t bus = b.Bus("母线");
+  const uint32_t pt = b.PT(bus, "母线PT", 0, ROLE_BUS_U);
+  const uint32_t line = b.Line("线路", bus);
+  const uint32_t ct = b.CT(line, "线路CT", 0, ROLE_LINE_I1);
+  const uint32_t spare = b.DC(line, "直流", SENSOR_DCV);
+  for (int i = 0; i < 3; ++i) b.AChnl(i, pt, static_cast<uint8_t>(Q_UA + i));
+  for (int i = 0; i < 3; ++i) b.AChnl(3 + i, ct, static_cast<uint8_t>(Q_IA + i));
+  b.Map(0, bus, pt, ROLE_BUS_U, CRIT_VOLTAGE);
+  b.Map(3, line, ct, ROLE_LINE_I1, CRIT_LINE);
+  b.U2(spare).dwID = bus;  // the bus is renumbered when read
+  const std::vector<uint8_t> image = b.Image();
+
+  CWIRFile f;
+  qxcore::MemFile m(image.data(), image.size());
+  ASSERT_EQ(f.Read(m), 1);
+  ASSERT_EQ(f.GetCount(12), 1) << "only the line's entry leads somewhere";
+  EXPECT_EQ(Val(static_cast<U1U2CH_MAP*>(f.GetUnit(12))->dwU1ID), line);
+  const std::vector<uint8_t> once = Image(f);
+  f.Update();
+  EXPECT_EQ(Image(f), once) << "the read left nothing for Update to do";
+}
