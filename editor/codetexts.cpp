@@ -195,10 +195,18 @@ const CodeTextList& DigitalFlagList(int signalClass) {
   return g_DigitalFlagLists[0];
 }
 
+const char* FunctionCodeName(int code) {
+  if (code < 40 || code >= kQuantityNameCount) return nullptr;
+  const char* name = g_QuantityNames[code];
+  return name && *name ? name : nullptr;
+}
+
 const char* DigitalFlagText(int signalClass, int code) {
   const CodeTextList& list = DigitalFlagList(signalClass);
   const int row = FindCode5(list.rows, list.count, code);
-  return list.rows[row < 0 ? 0 : row].text;
+  if (row >= 0) return list.rows[row].text;
+  const char* own = FunctionCodeName(code);
+  return own ? own : list.rows[0].text;
 }
 
 const char* CodeText(const CodeTextTable& table, int code) {

@@ -57,8 +57,13 @@ extern const CodeTextList g_DigitalFlagLists[kDigitalFlagListCount];
 // The list of a signal class: classes 2 to 5 their own, any other value the
 // protection-action list.
 const CodeTextList& DigitalFlagList(int signalClass);
+// The name of a digital function code (40 to 63) from the quantity names,
+// for a code that a flag list lacks (an old recorder's file converts to
+// codes such as 50 and 63 that no list holds); null for any other code.
+const char* FunctionCodeName(int code);
 // The identifier text of a digital channel: the row of its function code in
-// the class's list, or the list's first row when the list lacks the code.
+// the class's list; a code that the list lacks shows its own name, and one
+// without a name the list's first row.
 const char* DigitalFlagText(int signalClass, int code);
 
 // A table of texts indexed from 0; a code at or past `count` has no text.

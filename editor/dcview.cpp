@@ -10,6 +10,7 @@
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
+#include "editor/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
@@ -34,8 +35,8 @@ CDCView::CDCView() {
   SetRowImages(":/qx2wir/images/627_digital_rows.png", 16);
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_HIDDEN_C, [this] { OnDeleteAll(); }},
-      {ID_HIDDEN_D, [this] { OnDefaultAll(); }},
+      {ID_DELETE_ALL, [this] { OnDeleteAll(); }},
+      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }},
       {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this, [this] { OnOneChannel(); });
@@ -65,8 +66,7 @@ void CDCView::FillList() {
       const CHNL_STRUCT* ch = wir.GetDChnl(i);
       QTreeWidgetItem* row = InsertRow(i, ch ? ch->byClass : 0);
       if (!ch || !ch->byUsed) continue;
-      const UNIT2_STRUCT* sensor = wir.GetUnit2(ch->dwU2ID);
-      const UNIT1_STRUCT* unit = sensor ? wir.GetUnit1(sensor->dwOwner) : nullptr;
+      const UNIT1_STRUCT* unit = DigitalChannelUnit(wir, *ch);
       row->setText(1, FromGbk(Name(ch->szName, sizeof ch->szName)));
       row->setText(2, FromGbk(SignalTypeName(ch->byClass)));
       row->setText(3, FromGbk(DigitalFlagText(ch->byClass, ch->byCode)));

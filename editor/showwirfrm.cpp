@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "controls/grid/gridenv.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/sysview.h"
@@ -47,7 +46,6 @@ qxfw::SingleDocTemplate* ShowWIRFrm(const char* path, uint32_t flags, qxfw::HWND
   g_CellKindList = viewing ? 0 : 2;
   g_CellKindCombo = viewing ? 0 : 3;
   g_CellKindCheck = viewing ? 0 : 4;
-  gridenv::SetViewingMode(viewing);
 
   qxfw::Document* doc = g_pDocTemplate->OpenDocumentFile(path && *path ? path : nullptr, true);
   if (doc) {

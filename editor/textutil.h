@@ -16,7 +16,9 @@
 
 class QComboBox;
 class CWIRFile;
+struct UNIT1_STRUCT;
 struct UNIT2_STRUCT;
+struct CHNL_STRUCT;
 
 // The forbidden name characters as shown to the user: every character at an
 // even position is forbidden, the blank after it only separates them.
@@ -68,6 +70,11 @@ bool GbkNamesEqualNoCase(const char* a, size_t aMax, const char* b, size_t bMax)
 // The first instrument-transformer record, in array order, whose name equals
 // `name` up to the case of ASCII letters (GbkNamesEqualNoCase); null when none.
 UNIT2_STRUCT* FindU2ByName(CWIRFile& file, const char* name);
+
+// The unit a digital channel is tied to: the owner of the sensor its sensor
+// field names, else (for a unit without sensors, whose own ID the field then
+// carries) the unit with that ID; null when neither exists.
+const UNIT1_STRUCT* DigitalChannelUnit(CWIRFile& file, const CHNL_STRUCT& channel);
 
 // The connection text of a transformer side's connection-group code (only
 // its low byte counts); the empty text for a code without one.

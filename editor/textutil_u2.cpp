@@ -17,3 +17,8 @@ UNIT2_STRUCT* FindU2ByName(CWIRFile& file, const char* name) {
   }
   return nullptr;
 }
+
+const UNIT1_STRUCT* DigitalChannelUnit(CWIRFile& file, const CHNL_STRUCT& channel) {
+  if (const UNIT2_STRUCT* sensor = file.GetUnit2(channel.dwU2ID)) return file.GetUnit1(sensor->dwOwner);
+  return file.GetUnit1(channel.dwU2ID);
+}

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTreeWidget>
@@ -313,15 +314,39 @@ void CU1View::resizeEvent(QResizeEvent* e) {
   for (QWidget* list : {item(IDC_U1_UNITS), item(IDC_U1_MAP)}) {
     if (list) list->setGeometry(18, 34, 724 + dw, 380 + dh);
   }
-  int x = 18;
-  for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
-                 IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
-    if (QWidget* b = item(id)) b->move(x, 424 + dh);
-    x += 103;
-  }
+  PlaceAddButtons(18, 424 + dh, 724 + dw);
   if (QWidget* f = item(IDC_U1_FRAME)) f->setGeometry(18, 460 + dh, 724 + dw, 2);
   if (QWidget* b = item(IDC_U1_MODIFY)) b->move(18, 470 + dh);
   if (QWidget* b = item(IDC_U1_DELETE)) b->move(121, 470 + dh);
+}
+
+void CU1View::PlaceAddButtons(int left, int top, int room) {
+  // Each button is 100 pixels wide or as wide as its icon and caption need
+  // with a margin on either side. When the row is too narrow for that, the
+  // room beyond the icons and captions is shared out evenly, so that the last
+  // button stays inside. The buttons that a recorder type hides are the last
+  // ones: the others keep their places.
+  constexpr int kGap = 3, kMinWidth = 100, kIconRoom = 16 + 5, kMargin = 4;
+  std::vector<std::pair<QPushButton*, int>> row;  // button, icon and caption width
+  int bare = 0, wanted = 0;
+  for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
+                 IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
+    auto* b = qobject_cast<QPushButton*>(item(id));
+    if (!b) continue;
+    const int content = kIconRoom + b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+    row.emplace_back(b, content);
+    bare += content;
+    wanted += std::max(kMinWidth, content + 2 * kMargin);
+  }
+  if (row.empty()) return;
+  const int n = static_cast<int>(row.size());
+  const int free = room - kGap * (n - 1);
+  int x = left;
+  for (const auto& [b, content] : row) {
+    const int w = wanted <= free ? std::max(kMinWidth, content + 2 * kMargin) : content + std::max(0, free - bare) / n;
+    b->setGeometry(x, top, w, b->height());
+    x += w + kGap;
+  }
 }
 
 void CU1View::OnClickUnitList() {

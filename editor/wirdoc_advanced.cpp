@@ -9,15 +9,24 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
+#include "platform/ui/prompt.h"
 
 using namespace qxfw;
 
 namespace {
 
+// Makes `copy` a working copy of `doc`; when it cannot, says so and gives
+// false, and no dialog runs.
+bool MakeWorkingCopy(CWIRFile& doc, CWIRFile& copy) {
+  if (copy.Copy(&doc)) return true;
+  prompt::AfxMessageBox("无法为该对话框准备配置数据！", MB_OK | MB_ICONSTOP);
+  return false;
+}
+
 // Runs `dialog` on a working copy of `doc`; returns its result and leaves the
-// copy in `copy`. No dialog runs when the copy cannot be made.
+// copy in `copy`.
 int RunOnCopy(CWIRFile& doc, CWIRFile& copy, const std::function<int(CWIRFile*)>& dialog) {
-  if (!copy.Copy(&doc)) return IDCANCEL;
+  if (!MakeWorkingCopy(doc, copy)) return IDCANCEL;
   return dialog(&copy);
 }
 
@@ -115,9 +124,11 @@ void CWIRDoc::OnUpdatePumpedStorageParams(CmdUI& ui) { ui.Enable(m_WIRFile.GetRT
 void CWIRDoc::OnU2List() {
   CMainFrameScope scope;
   CWIRFile copy;
-  if (!copy.Copy(&m_WIRFile)) return;
+  if (!MakeWorkingCopy(m_WIRFile, copy)) return;
   adv::RunU2ListDlg(&copy, nullptr);
   if (IsViewingMode()) return;
+  // The list only deletes: unchanged counts mean nothing was deleted.
+  if (copy.GetCount(1) == m_WIRFile.GetCount(1) && copy.GetCount(2) == m_WIRFile.GetCount(2)) return;
   if (!m_WIRFile.Copy(&copy)) return;
   SetModifiedFlag(true);
   RefreshChannelViews();

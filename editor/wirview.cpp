@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/channel/chnlutil.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
@@ -211,8 +212,12 @@ void CWIRView::OnEditCut() {
 void CWIRView::OnEditPaste() {
   CHNL_STRUCT* rec = GetSelectedRecord();
   if (!rec) return;
+  const uint32_t oldSensorID = rec->byUsed ? rec->dwU2ID : 0;
   std::memcpy(rec, &m_EditBuffer, sizeof *rec);
   FillList();
-  if (IsAnalogList()) WIRFile()->U1U2CHMapFill();
+  if (IsAnalogList()) {
+    chnldlg::DropStaleEntries(*WIRFile(), static_cast<int>(rec - WIRFile()->GetAChnl(0)), oldSensorID, rec->dwU2ID);
+    WIRFile()->U1U2CHMapFill();
+  }
   m_pDoc->SetModifiedFlag(true);
 }

@@ -60,7 +60,7 @@ bool EntryValid(const U1U2CH_MAP& entry, const CHNL_STRUCT* c, const FindUnit& f
       if (!trn && u->byType != UNIT_GENERATOR) return false;
       break;
     default:
-      return false;
+      break;  // kind 0 and kinds above 9 ask nothing more of the unit
   }
   return findU2(entry.dwU2ID) && findU2(c->dwU2ID);
 }

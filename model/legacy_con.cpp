@@ -240,7 +240,7 @@ int CWIRFile::ReadCon(qxcore::File& file) {
     auto lineSensorOf = [&](uint8_t l) -> uint32_t { return l < lineSensor.size() ? lineSensor[l] : 0; };
 
     CorrectionTable table;
-    table.Load(ProgramFile(kCorrFileName));
+    table.Load(FindProgramFile(kCorrFileName));
 
     // Units and sensors are looked up by ID after all SaveUnit calls, so the
     // indexes and pointers stay valid while the channels are filled.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace wir {
 namespace {
@@ -40,6 +42,37 @@ std::string ProgramFile(const char* name) {
   if (dir.empty()) return std::string();
   if (dir.back() != '/') dir += '/';
   return dir + name;
+}
+
+namespace {
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::string FindProgramFile(const char* name) {
+  const std::string exact = ProgramFile(name);
+  if (exact.empty() || IsFile(exact)) return exact;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(ProgramDir(), ec), end;
+  std::string found;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (SameIgnoringAsciiCase(entry, name) && IsFile(it->path()) && (found.empty() || entry < found)) found = entry;
+  }
+  return found.empty() ? exact : ProgramFile(found.c_str());
 }
 
 }  // namespace wir

@@ -16,4 +16,10 @@ void SetProgramDir(const std::string& dir);
 // ProgramDir() + "/" + name.
 std::string ProgramFile(const char* name);
 
+// The program folder's file called `name` without regard to the case of
+// ASCII letters (a copy from an old installation may be "da-2.fkc"): the
+// exact name when that is a file, else the first such name in byte order;
+// ProgramFile(name) when the folder has none.
+std::string FindProgramFile(const char* name);
+
 }  // namespace wir

@@ -73,6 +73,9 @@ namespace {
 
 bool IsVoltageCode(uint8_t code) { return (code >= wir::Q_UA && code <= wir::Q_3U0) || code == wir::Q_ULINE; }
 bool IsCurrentCode(uint8_t code) { return (code >= wir::Q_IA && code <= wir::Q_3I0) || code == wir::Q_ILINE; }
+// Only a transducer carries a factor, slope and unit; the same bytes of any
+// other sensor are its ratings.
+bool IsTransducer(const UNIT2_STRUCT& s) { return s.byKind == wir::SENSOR_DCV || s.byKind == wir::SENSOR_DCI; }
 
 void PutText(char* out, const char* text) {
   if (out) std::strcpy(out, text);
@@ -113,6 +116,7 @@ double CWIRFile::GetK_2to1(uint16_t chnl, char* unit) const {
   const uint8_t code = c->byCode;
   if (IsVoltageCode(code)) return PutText(unit, "KV"), s->Pt.dRatio * 0.001;
   if (IsCurrentCode(code)) return PutText(unit, "KA"), s->Pt.dRatio * 0.001;
+  if ((code == wir::Q_DCV || code == wir::Q_DCI) && !IsTransducer(*s)) return 1.0;  // as without a sensor
   if (code == wir::Q_DCV) return PutText(unit, "V"), s->Dc.dFactor;
   if (code == wir::Q_DCI) return PutText(unit, "A"), s->Dc.dFactor;
   if (code == wir::Q_HF) return PutText(unit, "V"), 1.0;
@@ -128,6 +132,7 @@ double CWIRFile::Convert_2to1(uint16_t chnl, double value, char* unit) const {
   if (IsVoltageCode(code)) return PutText(unit, "KV"), value * s->Pt.dRatio * 0.001;
   if (IsCurrentCode(code)) return PutText(unit, "KA"), value * s->Pt.dRatio * 0.001;
   if (code == wir::Q_DCV || code == wir::Q_DCI) {
+    if (!IsTransducer(*s)) return value;  // as without a sensor
     double y = value * s->Dc.dFactor;
     if (s->Dc.byRealUnit) {
       y = y * s->Dc.dSlope + s->Dc.dIntercept;

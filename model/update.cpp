@@ -9,8 +9,6 @@
 #include "model/lookups.h"
 #include "model/wirfile.h"
 
-namespace {
-
 // Role of a sensor without one, from its owner's type, its kind and side;
 // zsCode is the quantity code of its only channel (0 when it has not exactly
 // one). 0 when the combination has no role.
@@ -56,6 +54,8 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
   }
   return 0;
 }
+
+namespace {
 
 // True when the GBK text of the field holds word at a character boundary.
 bool ContainsWord(const char* field, size_t size, const char* word) {
@@ -128,13 +128,16 @@ void CWIRFile::UpdateImpl(bool mapClean) {
     if (c.byUsed && c.byClass == wir::SIG_NONE) c.byClass = SignalClass(c);
   }
 
-  // 3. Rated frequency of analog channels.
+  // 3. Rated frequency of analog channels: a missing one is the system's
+  // (a 60 Hz system records at 60 Hz), 50 Hz when the head has no usable one.
+  const double sysFreq = m_Head.dSysFreq;
+  const float missingFreq = sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
   for (int i = 0, n = ACount(); i < n; ++i) {
     CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
     if (c.byKind == wir::CHK_ACV || c.byKind == wir::CHK_ACI) {
       // A frequency that is not a number (from a damaged file) is missing too.
-      if (!(c.fFreq >= 1.0f)) c.fFreq = 50.0f;
+      if (!(c.fFreq >= 1.0f)) c.fFreq = missingFreq;
     } else {
       c.fFreq = 0.0f;
     }

@@ -49,8 +49,8 @@ inline qxfw::AcceleratorTable Accelerators() {
       {QKeySequence(Qt::Key_F1), ID_HELP_CONTEXT},
       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2), ID_U2_LIST},
       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), ID_TOGGLE_MARK},
-      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), ID_HIDDEN_C},
-      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), ID_HIDDEN_D},
+      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), ID_DELETE_ALL},
+      {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), ID_DEFAULT_DEFINITIONS},
   };
 }
 

@@ -156,8 +156,10 @@ GRID_CELL* CGridCtrl::CreateCell(int row, int col) {
   return cell;
 }
 
+// Empties the text and drops the state bits, except the focus: the focus
+// cell stays the focus cell, and keeps its frame, when a cut empties it.
 void CGridCtrl::EmptyCell(GRID_CELL* cell, int row, int col) {
-  SetItemState(row, col, 0);
+  SetItemState(row, col, cell->nState & GVIS_FOCUSED);
   cell->strText.clear();
 }
 

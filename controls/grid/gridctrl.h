@@ -108,6 +108,9 @@ inline bool IsGridNavKey(int key) { return key >= GK_PRIOR && key <= GK_DOWN; }
 
 // Modifier bits carried with a key that ended an edit.
 enum : unsigned { GKF_SHIFT = 0x1, GKF_CONTROL = 0x2 };
+inline unsigned GridKeyFlags(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? GKF_SHIFT : 0u) | ((m & Qt::ControlModifier) ? GKF_CONTROL : 0u);
+}
 
 // Identifier of the in-place editors.
 constexpr int IDC_INPLACE_CONTROL = 8;
@@ -241,6 +244,10 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   static constexpr const char* kCtrlIdProperty = "ctrlId";
   static constexpr unsigned ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637,
                             ID_EDIT_SELECT_ALL = 57642;
+  // Longest text (GBK bytes) that paste puts into one cell: no cell of any
+  // dialog holds more than a name or a number, and a cell of megabytes
+  // would freeze the window while it is drawn.
+  static constexpr size_t kMaxPastedFieldBytes = 256;
 
   explicit CGridCtrl(QWidget* parent = nullptr);
   CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols, QWidget* parent = nullptr);
@@ -338,7 +345,7 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   virtual void OnHScroll(int sbCode);
   void RedrawCell(int row, int col);
   void InvalidateCellRect(const CCellID& c);
-  // Client area (the viewport), inclusive right and bottom as the layout counts.
+  // Client area (the viewport).
   QRect GetClientRect() const;
 
   // --- focus, mouse, keyboard -------------------------------------------------
@@ -352,8 +359,12 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   static int GetMouseScrollLines();
   // The grid's key-down handling (arrows, TAB, paging, Delete, Ctrl shortcuts).
   void OnKeyDown(int key, unsigned keyFlags);
-  // Mouse wheel of `delta` (120 per notch): posts line or page scrolls.
+  // Mouse wheel of `delta` (120 per notch): posts line or page scrolls. Deltas
+  // too small for a line (touchpads, smooth wheels) add up across events.
   void OnMouseWheel(int delta);
+  // Ctrl+Tab and Ctrl+Shift+Tab: ends any in-place edit and gives the focus
+  // to the next (previous) control of the dialog.
+  void FocusNextControl(bool forward);
 
   // --- selection (every host switches it off) --------------------------------
   void ResetSelectedRange();
@@ -449,6 +460,13 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   void OnRButtonUp(const QPoint& p);
   void OnMouseMove(const QPoint& p, bool leftHeld);
   void OnChar(int nChar, unsigned keyFlags);
+  void OnCtrlShortcut(int key, int focusType);
+  bool NextCellForKey(int key, bool shift, CCellID* next, bool* wrap);
+  void DeleteFocusCellText();
+  void MoveFocusByKey(const CCellID& next, int key, bool shift, bool wrap);
+  bool IsCellWhollyVisible(int row, int col) const;
+  int DividerIndex(bool column, int index, int offsetFromStart) const;
+  void LayOutClientArea();
   void StartEditWithText(const QString& text);
   void OnScroll(bool vertical, int sbCode);
   void PostScroll(bool vertical, int sbCode);
@@ -491,6 +509,7 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   std::set<CCellID> m_PrevSelectedCells;
   bool m_bOwnScroll = false;    // scroll bar values set by the grid's own handlers
   bool m_bDestroying = false;   // no notification leaves a grid being destroyed
+  int m_nWheelRemainder = 0;    // delta x lines not yet scrolled, from small wheel steps
   QPointer<QWidget> m_pEditor;
   QString m_strFirstText;       // text of an input-method commit that starts an edit
 };

@@ -69,16 +69,16 @@ void FillVLine(QPainter& p, int x, int y0, int y1, const QColor& c) {
 // ---------------------------------------------------------------------------
 // Geometry
 
-QRect CGridCtrl::GetClientRect() const {
-  // Hosts size and fit the table before the window is first shown: lay the
-  // viewport out now rather than at the first show.
-  if (testAttribute(Qt::WA_PendingResizeEvent)) {
-    auto* self = const_cast<CGridCtrl*>(this);
-    self->setAttribute(Qt::WA_PendingResizeEvent, false);
-    QResizeEvent e(size(), QSize());
-    QApplication::sendEvent(self, &e);
-  }
-  return viewport()->rect();
+QRect CGridCtrl::GetClientRect() const { return viewport()->rect(); }
+
+// Hosts size and fit the table before the window is first shown, when the
+// toolkit still holds back the resize that lays the viewport out: deliver it
+// now, so that what follows measures the real client area.
+void CGridCtrl::LayOutClientArea() {
+  if (!testAttribute(Qt::WA_PendingResizeEvent)) return;
+  setAttribute(Qt::WA_PendingResizeEvent, false);
+  QResizeEvent e(size(), QSize());
+  QApplication::sendEvent(this, &e);
 }
 
 int CGridCtrl::GetFixedRowHeight() const {
@@ -225,6 +225,7 @@ QSize CGridCtrl::GetCellExtent(int row, int col) const {
 // Scroll bars and fitting
 
 void CGridCtrl::ResetScrollBars() {
+  LayOutClientArea();
   // Showing or hiding a bar changes the client area: measure again until the
   // bars and the area agree.
   for (int pass = 0; pass < 3; ++pass) {
@@ -275,11 +276,13 @@ void SpreadToFit(std::vector<int>& sizes, int diff) {
 }  // namespace
 
 void CGridCtrl::ExpandColumnsToFit() {
+  LayOutClientArea();
   SpreadToFit(m_arColWidths, GetClientRect().width() - GetVirtualWidth());
   viewport()->update();
 }
 
 void CGridCtrl::ExpandRowsToFit() {
+  LayOutClientArea();
   SpreadToFit(m_arRowHeights, GetClientRect().height() - GetVirtualHeight());
   viewport()->update();
 }
@@ -309,6 +312,7 @@ bool CGridCtrl::AutoSizeRow(int row) {
 }
 
 void CGridCtrl::EnsureVisible(int row, int col) {
+  LayOutClientArea();
   const CCellRange vis = GetVisibleNonFixedCellRange();
   // Hidden rows and columns cost no scroll step: count the shown ones.
   auto shownCols = [this](int from, int to) {
@@ -330,8 +334,8 @@ void CGridCtrl::EnsureVisible(int row, int col) {
   QRect rc;
   if (GetCellRect(row, col, &rc)) {
     const QRect client = GetClientRect();
-    if (rc.x() + rc.width() - 1 > client.width()) OnHScroll(SB_LINERIGHT);
-    if (rc.y() + rc.height() - 1 > client.height()) OnVScroll(SB_LINEDOWN);
+    if (rc.right() >= client.width()) OnHScroll(SB_LINERIGHT);
+    if (rc.bottom() >= client.height()) OnVScroll(SB_LINEDOWN);
   }
 }
 
@@ -378,6 +382,7 @@ void CGridCtrl::ScrollPicture(bool vertical, const CCellID& oldTopLeft) {
 }
 
 void CGridCtrl::OnScroll(bool vertical, int sbCode) {
+  LayOutClientArea();
   const int bar = vertical ? Qt::Vertical : Qt::Horizontal;
   const int pos = GetScrollPos32(bar);
   const int maxPos = MaxScrollPos(vertical);
@@ -450,15 +455,16 @@ void CGridCtrl::scrollContentsBy(int, int) {
 
 void CGridCtrl::OnMouseWheel(int delta) {
   const int lines = nRowsPerWheelNotch;
-  if (lines == -1 || static_cast<unsigned>(lines) == 0xFFFFFFFFu) {  // page scrolling
-    int n = delta / 120;
-    for (; n > 0; --n) PostScroll(true, SB_PAGEUP);
-    for (; n < 0; ++n) PostScroll(true, SB_PAGEDOWN);
-    return;
-  }
-  int n = delta * lines / 120;
-  for (; n > 0; --n) PostScroll(true, SB_LINEUP);
-  for (; n < 0; ++n) PostScroll(true, SB_LINEDOWN);
+  const bool pages = lines == -1;  // the setting asks for page scrolling
+  // Steps of a notch's fraction add up: what is left below a whole line (or
+  // page) waits for the next event, unless the wheel turns the other way.
+  const int steps = pages ? delta : delta * lines;
+  if ((steps > 0 && m_nWheelRemainder < 0) || (steps < 0 && m_nWheelRemainder > 0)) m_nWheelRemainder = 0;
+  m_nWheelRemainder += steps;
+  int n = m_nWheelRemainder / 120;
+  m_nWheelRemainder -= n * 120;
+  for (; n > 0; --n) PostScroll(true, pages ? SB_PAGEUP : SB_LINEUP);
+  for (; n < 0; ++n) PostScroll(true, pages ? SB_PAGEDOWN : SB_LINEDOWN);
 }
 
 void CGridCtrl::wheelEvent(QWheelEvent* e) {

@@ -12,16 +12,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/gbk.h"
 
 using namespace gridctl;
 
 namespace {
-
-unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {
-  return ((m & Qt::ShiftModifier) ? GKF_SHIFT : 0u) | ((m & Qt::ControlModifier) ? GKF_CONTROL : 0u);
-}
 
 int NavKeyOf(int qtKey) {
   switch (qtKey) {
@@ -33,6 +30,18 @@ int NavKeyOf(int qtKey) {
     case Qt::Key_Down: return GK_DOWN;
     default: return 0;
   }
+}
+
+// Ctrl+Tab (with or without Shift) in an editor: the edit ends as when the
+// focus leaves it, with no move of the focus cell, and the dialog's next
+// (previous) control takes the focus.
+bool LeftForTheDialog(QKeyEvent* e, QPointer<CGridCtrl> grid, const std::function<void()>& endEdit) {
+  if ((e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) || !(e->modifiers() & Qt::ControlModifier))
+    return false;
+  const bool forward = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+  endEdit();
+  if (grid) grid->FocusNextControl(forward);
+  return true;
 }
 
 // Applies the character that started an edit to a freshly filled edit field.
@@ -103,7 +112,7 @@ void CGridCellEdit::LeaveWithKey(int key, unsigned flags) {
 }
 
 void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
-  const unsigned flags = KeyFlagsOf(e->modifiers());
+  const unsigned flags = GridKeyFlags(e->modifiers());
   if (e->modifiers() & Qt::AltModifier) return;  // system characters are swallowed
   if (const int nav = NavKeyOf(e->key())) {
     if ((m_nFlags & GCE_EXIT_ON_ARROWS) || (flags & GKF_CONTROL)) {
@@ -114,6 +123,7 @@ void CGridCellEdit::keyPressEvent(QKeyEvent* e) {
     e->accept();  // never passed on to the grid
     return;
   }
+  if (LeftForTheDialog(e, m_pGrid, [this] { LeaveWithKey(0, 0); })) return;
   switch (e->key()) {
     case Qt::Key_Tab: LeaveWithKey(GK_TAB, flags & ~GKF_SHIFT); return;
     case Qt::Key_Backtab: LeaveWithKey(GK_TAB, flags | GKF_SHIFT); return;
@@ -270,7 +280,7 @@ void CGridCellList::LeaveWithKey(int key, unsigned flags) {
 }
 
 void CGridCellList::keyPressEvent(QKeyEvent* e) {
-  const unsigned flags = KeyFlagsOf(e->modifiers());
+  const unsigned flags = GridKeyFlags(e->modifiers());
   if (e->modifiers() & Qt::AltModifier) return;
   if (const int nav = NavKeyOf(e->key())) {
     if (flags & GKF_CONTROL) {
@@ -281,6 +291,7 @@ void CGridCellList::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
+  if (LeftForTheDialog(e, m_pGrid, [this] { LeaveWithKey(0, 0); })) return;
   switch (e->key()) {
     case Qt::Key_Escape:
       RestoreInitial();

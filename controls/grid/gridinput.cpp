@@ -15,14 +15,6 @@
 
 using namespace gridctl;
 
-namespace {
-
-unsigned KeyFlagsOf(Qt::KeyboardModifiers m) {
-  return ((m & Qt::ShiftModifier) ? GKF_SHIFT : 0u) | ((m & Qt::ControlModifier) ? GKF_CONTROL : 0u);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Focus
 
@@ -120,6 +112,18 @@ bool CGridCtrl::MouseOverRowResizeArea(const QPoint& p) const {
   return (p.y() - o.y() <= m_nResizeCaptureRange && cell.row != 0) || end - p.y() <= m_nResizeCaptureRange;
 }
 
+// The column (row) that a divider press sizes: the one under the point, or,
+// when the point lies just past the start of `index`, the one before it. A
+// hidden column (width 0) before it is passed over: the divider the user
+// sees ends the nearest shown one.
+int CGridCtrl::DividerIndex(bool column, int index, int offsetFromStart) const {
+  if (offsetFromStart > m_nResizeCaptureRange || index <= 0) return index;
+  const std::vector<int>& sizes = column ? m_arColWidths : m_arRowHeights;
+  int i = index - 1;
+  while (i > 0 && sizes[i] == 0) --i;
+  return i;
+}
+
 // ---------------------------------------------------------------------------
 // Mouse
 
@@ -196,16 +200,14 @@ void CGridCtrl::OnLButtonDown(const QPoint& p, Qt::KeyboardModifiers mods) {
     m_nMouseMode = MOUSE_SIZING_COL;
     QPoint o;
     if (!GetCellOrigin(0, m_LeftClickDownCell.col, &o)) return;
-    m_nSizingIndex = m_LeftClickDownCell.col;
-    if (p.x() - o.x() <= m_nResizeCaptureRange && m_nSizingIndex > 0) --m_nSizingIndex;
+    m_nSizingIndex = DividerIndex(true, m_LeftClickDownCell.col, p.x() - o.x());
     m_nTrackerPos = p.x();
     viewport()->update();
   } else if (m_nMouseMode == MOUSE_OVER_ROW_DIVIDE) {
     m_nMouseMode = MOUSE_SIZING_ROW;
     QPoint o;
     if (!GetCellOrigin(m_LeftClickDownCell.row, 0, &o)) return;
-    m_nSizingIndex = m_LeftClickDownCell.row;
-    if (p.y() - o.y() <= m_nResizeCaptureRange && m_nSizingIndex > 0) --m_nSizingIndex;
+    m_nSizingIndex = DividerIndex(false, m_LeftClickDownCell.row, p.y() - o.y());
     m_nTrackerPos = p.y();
     viewport()->update();
   } else {
@@ -274,18 +276,14 @@ void CGridCtrl::OnLButtonDblClk(const QPoint& p) {
     const CCellID cell = GetCellFromPt(p);
     QPoint o;
     if (GetCellOrigin(0, cell.col, &o)) {
-      int col = cell.col;
-      if (p.x() - o.x() <= m_nResizeCaptureRange && col > 0) --col;
-      AutoSizeColumn(col);
+      AutoSizeColumn(DividerIndex(true, cell.col, p.x() - o.x()));
       viewport()->update();
     }
   } else if (m_nMouseMode == MOUSE_OVER_ROW_DIVIDE) {
     const CCellID cell = GetCellFromPt(p);
     QPoint o;
     if (GetCellOrigin(cell.row, 0, &o)) {
-      int row = cell.row;
-      if (p.y() - o.y() <= m_nResizeCaptureRange && row > 0) --row;
-      AutoSizeRow(row);
+      AutoSizeRow(DividerIndex(false, cell.row, p.y() - o.y()));
       viewport()->update();
     }
   } else if (m_nMouseMode == MOUSE_NOTHING) {
@@ -408,10 +406,15 @@ void CGridCtrl::timerEvent(QTimerEvent* e) {
 
 bool CGridCtrl::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
-    // The grid keeps TAB (while Ctrl is up) from the dialog's focus chain.
     auto* k = static_cast<QKeyEvent*>(e);
-    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(k->modifiers() & Qt::ControlModifier)) {
-      keyPressEvent(k);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      if (k->modifiers() & Qt::ControlModifier) {
+        // Ctrl+Tab belongs to the dialog's focus chain.
+        FocusNextControl(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+      } else {
+        // TAB moves the focus cell: the dialog never sees it.
+        keyPressEvent(k);
+      }
       return true;
     }
   } else if (e->type() == QEvent::ShortcutOverride) {
@@ -426,8 +429,13 @@ bool CGridCtrl::event(QEvent* e) {
   return QAbstractScrollArea::event(e);
 }
 
+void CGridCtrl::FocusNextControl(bool forward) {
+  if (m_pEditor || !hasFocus()) setFocus(Qt::OtherFocusReason);  // ends the edit
+  focusNextPrevChild(forward);
+}
+
 void CGridCtrl::keyPressEvent(QKeyEvent* e) {
-  unsigned flags = KeyFlagsOf(e->modifiers());
+  unsigned flags = GridKeyFlags(e->modifiers());
   if (e->key() == Qt::Key_Backtab) flags |= GKF_SHIFT;
   int key = 0;
   switch (e->key()) {
@@ -496,45 +504,61 @@ void CGridCtrl::OnChar(int nChar, unsigned keyFlags) {
 void CGridCtrl::OnKeyDown(int key, unsigned keyFlags) {
   if (!IsValid(m_idCurrentCell)) return;
   const bool shift = keyFlags & GKF_SHIFT;
-  GRID_CELL* focusCell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
-
-  if (keyFlags & GKF_CONTROL) {
-    const int type = focusCell->nType;
-    switch (key) {
-      case GK_NAV | Qt::Key_A:
-        if (type >= 0 && type <= 3) OnEditSelectAll();
-        break;
-      case GK_NAV | Qt::Key_C:
-        if (type >= 0 && type <= 3) OnEditCopy();
-        break;
-      case GK_NAV | Qt::Key_V:
-        if (type == GVT_EDIT || type == GVT_COMBO) OnEditPaste();
-        break;
-      case GK_NAV | Qt::Key_X:
-        if (type == GVT_EDIT || type == GVT_COMBO)
-          OnEditCut();
-        else if (type == GVT_READONLY || type == GVT_LIST)
-          OnEditCopy();
-        break;
-      default:
-        break;
-    }
+  if (keyFlags & GKF_CONTROL) OnCtrlShortcut(key, GetCell(m_idCurrentCell.row, m_idCurrentCell.col)->nType);
+  if (key == GK_DELETE) {
+    DeleteFocusCellText();
+    return;
   }
+  CCellID next = m_idCurrentCell;
+  bool wrap = false;
+  if (!NextCellForKey(key, shift, &next, &wrap) || next == m_idCurrentCell) return;
+  MoveFocusByKey(next, key, shift, wrap);
+}
 
-  // Hidden rows and columns (size 0) are passed over: the focus never rests
-  // on a cell the user cannot see.
+// Ctrl+A, C, V and X act by the type of the focus cell; a check box takes none.
+void CGridCtrl::OnCtrlShortcut(int key, int type) {
+  const bool text = type == GVT_EDIT || type == GVT_COMBO;
+  const bool shown = type == GVT_READONLY || type == GVT_LIST;  // text the user cannot type into
+  switch (key) {
+    case GK_NAV | Qt::Key_A:
+      if (text || shown) OnEditSelectAll();
+      break;
+    case GK_NAV | Qt::Key_C:
+      if (text || shown) OnEditCopy();
+      break;
+    case GK_NAV | Qt::Key_V:
+      if (text) OnEditPaste();
+      break;
+    case GK_NAV | Qt::Key_X:
+      if (text)
+        OnEditCut();
+      else if (shown)
+        OnEditCopy();
+      break;
+    default:
+      break;
+  }
+}
+
+// Delete empties a text or combo focus cell; the focus stays.
+void CGridCtrl::DeleteFocusCellText() {
+  const CCellID c = m_idCurrentCell;
+  GRID_CELL* cell = GetCell(c.row, c.col);
+  if ((cell->nType != GVT_EDIT && cell->nType != GVT_COMBO) || !IsCellEditable(c.row, c.col)) return;
+  SendMessageToParent(GN_BEGINEDIT, c.row, c.col);
+  cell->strText.clear();
+  cell->nCurSel = -1;
+  SetModified(true, c.row, c.col);
+  SendMessageToParent(GN_ENDEDIT, c.row, c.col);
+  RedrawCell(c.row, c.col);
+}
+
+// The cell a navigation key moves the focus to; false for a key that moves
+// nothing. Hidden rows and columns (size 0) are passed over: the focus never
+// rests on a cell the user cannot see. `wrap`: TAB went on to another row.
+bool CGridCtrl::NextCellForKey(int key, bool shift, CCellID* next, bool* wrap) {
   auto rowShown = [this](int r) { return m_arRowHeights[r] > 0; };
   auto colShown = [this](int c) { return m_arColWidths[c] > 0; };
-  auto stepRow = [&](int r, int dir) {
-    for (int i = r + dir; i >= m_nFixedRows && i < m_nRows; i += dir)
-      if (rowShown(i)) return i;
-    return r;
-  };
-  auto stepCol = [&](int c, int dir) {
-    for (int i = c + dir; i >= m_nFixedCols && i < m_nCols; i += dir)
-      if (colShown(i)) return i;
-    return c;
-  };
   auto firstShownRow = [&](int from, int dir) {
     for (int i = from; i >= m_nFixedRows && i < m_nRows; i += dir)
       if (rowShown(i)) return i;
@@ -545,6 +569,14 @@ void CGridCtrl::OnKeyDown(int key, unsigned keyFlags) {
       if (colShown(i)) return i;
     return -1;
   };
+  auto stepRow = [&](int r, int dir) {
+    const int i = firstShownRow(r + dir, dir);
+    return i < 0 ? r : i;
+  };
+  auto stepCol = [&](int c, int dir) {
+    const int i = firstShownCol(c + dir, dir);
+    return i < 0 ? c : i;
+  };
   // Nearest shown row to `r`, looking in `dir` first.
   auto shownRowNear = [&](int r, int dir) {
     int i = firstShownRow(r, dir);
@@ -552,72 +584,58 @@ void CGridCtrl::OnKeyDown(int key, unsigned keyFlags) {
     return i < 0 ? r : i;
   };
 
-  CCellID next = m_idCurrentCell;
-  bool wrap = false;
   switch (key) {
-    case GK_TAB:
-      if (!shift) {
-        const int c = firstShownCol(next.col + 1, 1);
-        if (c >= 0) {
-          next.col = c;
-        } else {
-          const int r = firstShownRow(next.row + 1, 1), c0 = firstShownCol(m_nFixedCols, 1);
-          if (r >= 0 && c0 >= 0) next = CCellID(r, c0), wrap = true;
-        }
+    case GK_TAB: {
+      // Along the row; past its end on to the next row (Shift: backwards).
+      const int dir = shift ? -1 : 1;
+      const int c = firstShownCol(next->col + dir, dir);
+      if (c >= 0) {
+        next->col = c;
       } else {
-        const int c = firstShownCol(next.col - 1, -1);
-        if (c >= 0) {
-          next.col = c;
-        } else {
-          const int r = firstShownRow(next.row - 1, -1), cl = firstShownCol(m_nCols - 1, -1);
-          if (r >= 0 && cl >= 0) next = CCellID(r, cl), wrap = true;
-        }
+        const int r = firstShownRow(next->row + dir, dir);
+        const int c0 = firstShownCol(shift ? m_nCols - 1 : m_nFixedCols, dir);
+        if (r >= 0 && c0 >= 0) *next = CCellID(r, c0), *wrap = true;
       }
-      break;
+      return true;
+    }
     case GK_PRIOR: {
+      // A page up; the row moves by as many rows as the top row did.
       const int oldTop = GetTopleftNonFixedCell().row;
       OnVScroll(SB_PAGEUP);
       const int moved = oldTop - GetTopleftNonFixedCell().row;
-      next.row = moved ? std::max(m_nFixedRows, next.row - moved) : m_nFixedRows;
-      next.row = shownRowNear(next.row, 1);
-      break;
+      next->row = shownRowNear(moved ? std::max(m_nFixedRows, next->row - moved) : m_nFixedRows, 1);
+      return true;
     }
     case GK_NEXT: {
       const int oldTop = GetTopleftNonFixedCell().row;
       OnVScroll(SB_PAGEDOWN);
       const int moved = GetTopleftNonFixedCell().row - oldTop;
-      next.row = moved ? std::min(m_nRows - 1, next.row + moved) : m_nRows - 1;
-      next.row = shownRowNear(next.row, -1);
-      break;
+      next->row = shownRowNear(moved ? std::min(m_nRows - 1, next->row + moved) : m_nRows - 1, -1);
+      return true;
     }
     case GK_END:
       OnVScroll(SB_BOTTOM);
-      next.row = shownRowNear(m_nRows - 1, -1);
-      break;
+      next->row = shownRowNear(m_nRows - 1, -1);
+      return true;
     case GK_HOME:
       OnVScroll(SB_TOP);
-      next.row = shownRowNear(m_nFixedRows, 1);
-      break;
-    case GK_LEFT: next.col = stepCol(next.col, -1); break;
-    case GK_RIGHT: next.col = stepCol(next.col, 1); break;
-    case GK_UP: next.row = stepRow(next.row, -1); break;
-    case GK_DOWN: next.row = stepRow(next.row, 1); break;
-    case GK_DELETE:
-      if ((focusCell->nType == GVT_EDIT || focusCell->nType == GVT_COMBO) &&
-          IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col)) {
-        const CCellID c = m_idCurrentCell;
-        SendMessageToParent(GN_BEGINEDIT, c.row, c.col);
-        focusCell->strText.clear();
-        focusCell->nCurSel = -1;
-        SetModified(true, c.row, c.col);
-        SendMessageToParent(GN_ENDEDIT, c.row, c.col);
-        RedrawCell(c.row, c.col);
-      }
-      return;
-    default:
-      return;
+      next->row = shownRowNear(m_nFixedRows, 1);
+      return true;
+    case GK_LEFT: next->col = stepCol(next->col, -1); return true;
+    case GK_RIGHT: next->col = stepCol(next->col, 1); return true;
+    case GK_UP: next->row = stepRow(next->row, -1); return true;
+    case GK_DOWN: next->row = stepRow(next->row, 1); return true;
+    default: return false;
   }
-  if (next == m_idCurrentCell) return;
+}
+
+bool CGridCtrl::IsCellWhollyVisible(int row, int col) const {
+  QRect rc;
+  return IsCellVisible(row, col) && GetCellRect(row, col, &rc) && GetClientRect().contains(rc);
+}
+
+// Makes `next` the focus cell and scrolls it into view.
+void CGridCtrl::MoveFocusByKey(const CCellID& next, int key, bool shift, bool wrap) {
   if (m_nMouseMode == MOUSE_NOTHING) {
     m_PrevSelectedCells.clear();
     m_nMouseMode = MOUSE_SELECT_CELLS;
@@ -626,31 +644,27 @@ void CGridCtrl::OnKeyDown(int key, unsigned keyFlags) {
     m_nMouseMode = MOUSE_NOTHING;
   }
   SetFocusCell(next);
-  if (IsCellVisible(next.row, next.col)) return;
+  if (IsCellWhollyVisible(next.row, next.col)) return;
+  // A cell that starts inside the window but is cut off at its edge only
+  // needs bringing in; one that lies outside scrolls a line further on.
+  const bool cutOff = IsCellVisible(next.row, next.col);
   EnsureVisible(next);
-  switch (key) {
-    case GK_TAB:
-      if (!shift) {
+  if (!cutOff) {
+    switch (key) {
+      case GK_TAB:
         if (wrap) {
-          OnVScroll(SB_LINEDOWN);
-          SetScrollPos32(Qt::Horizontal, 0);
+          OnVScroll(shift ? SB_LINEUP : SB_LINEDOWN);
+          SetScrollPos32(Qt::Horizontal, shift ? MaxScrollPos(false) : 0);
         } else {
-          OnHScroll(SB_LINERIGHT);
+          OnHScroll(shift ? SB_LINELEFT : SB_LINERIGHT);
         }
-      } else {
-        if (wrap) {
-          OnVScroll(SB_LINEUP);
-          SetScrollPos32(Qt::Horizontal, MaxScrollPos(false));
-        } else {
-          OnHScroll(SB_LINELEFT);
-        }
-      }
-      break;
-    case GK_LEFT: OnHScroll(SB_LINELEFT); break;
-    case GK_RIGHT: OnHScroll(SB_LINERIGHT); break;
-    case GK_UP: OnVScroll(SB_LINEUP); break;
-    case GK_DOWN: OnVScroll(SB_LINEDOWN); break;
-    default: break;
+        break;
+      case GK_LEFT: OnHScroll(SB_LINELEFT); break;
+      case GK_RIGHT: OnHScroll(SB_LINERIGHT); break;
+      case GK_UP: OnVScroll(SB_LINEUP); break;
+      case GK_DOWN: OnVScroll(SB_LINEDOWN); break;
+      default: break;
+    }
   }
   viewport()->update();
 }

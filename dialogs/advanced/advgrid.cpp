@@ -1,6 +1,9 @@
 #include "dialogs/advanced/advgrid.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QShortcut>
 
@@ -113,6 +116,56 @@ void BuildPhaseCurrentLists(CWIRFile& wir, OptionList lists[3], const char* firs
     if (!ct || ct->byKind != wir::SENSOR_CT) continue;
     if (ch->byCode >= wir::Q_IA && ch->byCode <= wir::Q_IC) lists[ch->byCode - wir::Q_IA].Add(i, ch->szName);
   }
+}
+
+namespace {
+
+// Places the dialog's controls from their template geometry on every resize.
+class ResizeFollower : public QObject {
+ public:
+  ResizeFollower(QWidget& dialog, CGridCtrl& grid, std::function<void()> relayout)
+      : QObject(&dialog), dialog_(dialog), grid_(grid), relayout_(std::move(relayout)), base_(dialog.size()) {
+    for (QObject* o : dialog.children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) placed_.insert(w, w->geometry());
+    dialog.setMinimumSize(base_);
+    if (auto* d = qobject_cast<QDialog*>(&dialog)) d->setSizeGripEnabled(true);
+    dialog.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == &dialog_ && e->type() == QEvent::Resize) Place();
+    return false;
+  }
+
+ private:
+  void Place() {
+    const int dw = std::max(0, dialog_.width() - base_.width());
+    const int dh = std::max(0, dialog_.height() - base_.height());
+    const QRect grid = placed_.value(&grid_);
+    for (auto it = placed_.cbegin(); it != placed_.cend(); ++it) {
+      QRect r = it.value();
+      if (it.key() == &grid_) {
+        r.adjust(0, 0, dw, dh);
+      } else if (r.top() >= grid.bottom()) {
+        const bool rightButton = qobject_cast<QAbstractButton*>(it.key()) && r.left() >= base_.width() / 2;
+        r.translate(rightButton ? dw : 0, dh);
+      }
+      it.key()->setGeometry(r);
+    }
+    if (relayout_) relayout_();
+  }
+
+  QWidget& dialog_;
+  CGridCtrl& grid_;
+  std::function<void()> relayout_;
+  QSize base_;
+  QHash<QWidget*, QRect> placed_;
+};
+
+}  // namespace
+
+void FollowResize(QWidget& dialog, CGridCtrl& grid, std::function<void()> relayout) {
+  new ResizeFollower(dialog, grid, std::move(relayout));
 }
 
 void AddExpertShortcut(qxfw::Dialog& dlg, int buttonId) {

@@ -4,6 +4,7 @@
 // expert button.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/grid/gridctrl.h"
@@ -58,6 +59,13 @@ void AddExpertShortcut(qxfw::Dialog& dlg, int buttonId);
 
 // Appends " - (*)" to the dialog's title, or cuts it at the first " - (*)".
 void MarkExpertTitle(QWidget* dialog, bool on);
+
+// Lets a dialog built from a fixed template be resized, never below the
+// template's size: the grid takes the added width and height, the controls
+// below it move down, and the buttons of them in the right half (OK,
+// Cancel) also move right.
+// `relayout` runs after every change (the place to fit the columns).
+void FollowResize(QWidget& dialog, CGridCtrl& grid, std::function<void()> relayout);
 
 // Grid control of the dialog, null when the template has none with that id.
 CGridCtrl* GridItem(const qxfw::Dialog& dlg, int id);

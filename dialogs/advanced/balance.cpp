@@ -92,7 +92,23 @@ bool CBalanceDlgBase::OnInitDialog() {
   adv::AddExpertShortcut(*this, kExpertButton);
   UpdateData(false);
   FillGrid();
+  if (m_pGrid) adv::FollowResize(*this, *m_pGrid, [this] { FitColumns(); });
   return true;
+}
+
+void CBalanceDlgBase::FitColumns() {
+  if (!m_pGrid) return;
+  auto widest = [this](int col) {
+    int w = kColumnWidths[col];
+    for (int r = 0; r < m_pGrid->GetRowCount(); ++r) w = std::max(w, m_pGrid->GetCellExtent(r, col).width());
+    return w;
+  };
+  m_pGrid->SetColumnWidth(0, widest(0));
+  int others = 0;
+  for (int c = 0; c < kReportCol; ++c) others += m_pGrid->GetColumnWidth(c);
+  m_pGrid->SetColumnWidth(kReportCol, std::max(widest(kReportCol), m_pGrid->viewport()->width() - others));
+  m_pGrid->ResetScrollBars();
+  m_pGrid->viewport()->update();
 }
 
 uint32_t CBalanceDlgBase::ShownUnitID() const {
@@ -124,7 +140,7 @@ void CBalanceDlgBase::FillGrid() {
     m_pGrid->GetCell(row, 4)->nImage = reversed > 0 ? 1 : 0;
     adv::SetCell(*m_pGrid, row, kReportCol, "", kCellFormat);
   }
-  m_pGrid->viewport()->update();
+  FitColumns();
 }
 
 bool CBalanceDlgBase::CalcKs() {
@@ -180,6 +196,7 @@ void CBalanceDlgBase::ShowReport() {
       cell->crText = RGB(255, 0, 0);
     }
   }
+  FitColumns();
   m_pGrid->EnsureVisible(0, kReportCol);
   m_pGrid->viewport()->update();
 }

@@ -35,6 +35,9 @@ class CBalanceDlgBase : public qxfw::Dialog {
   // step; true when the block came out computed.
   bool CalcKs();
   void ShowReport();
+  // The branch labels and the reports are shown whole, the report column
+  // takes the room that the grid has beyond the other columns.
+  void FitColumns();
   void SaveMaps();
 
   CGridCtrl* Grid() const { return m_pGrid; }

@@ -77,7 +77,8 @@ bool CPumpStorageDlg::OnInitDialog() {
     if (!combo) continue;
     combo->clear();
     const int channel = stored && 3u * st < m_Stored.size() ? m_Stored[3 * st] : 255;
-    for (int i = 0; i < m_pWIRFile->GetCount(4); ++i) {
+    // Index 255 is the block's "none": that channel cannot be chosen.
+    for (int i = 0; i < m_pWIRFile->GetCount(4) && i < 255; ++i) {
       const CHNL_STRUCT* ch = m_pWIRFile->GetDChnl(i);
       if (!ch || !ch->byUsed) continue;
       combo->addItem(FromGbk(ChannelText(i, *ch)), i);

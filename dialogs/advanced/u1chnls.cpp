@@ -37,6 +37,20 @@ bool Unmap(CWIRFile& wir, uint32_t unit, uint16_t role, uint16_t kind, uint8_t c
   return true;
 }
 
+// The other quantity code a single-quantity position takes (residual
+// voltage 4 / 9, residual current 8 / 10, DC 16 / 24); 0 for any other.
+uint8_t PairedCode(uint8_t code) {
+  switch (code) {
+    case 4: return 9;
+    case 9: return 4;
+    case 8: return 10;
+    case 10: return 8;
+    case 16: return 24;
+    case 24: return 16;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 CU1ChnlsDlg::CU1ChnlsDlg(CWIRFile* wir, QWidget* parent)
@@ -313,8 +327,8 @@ void CU1ChnlsDlg::SaveSingleGrid() {
     e.dwU1ID = unit;
     e.dwU2ID = ch->dwU2ID;
     m_pWIRFile->U1U2CHMapSave(e);
-    if (e.byCode == 16) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, 24);
-    if (e.byCode == 24) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, 16);
+    // The position holds one channel, under either code of its pair.
+    if (const uint8_t other = PairedCode(e.byCode)) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, other);
   }
   m_pWIRFile->U1U2CHMapClean();
 }

@@ -19,23 +19,6 @@
 
 using chnldlg::Format;
 
-// The settings that a kind button applies.
-struct CAChnlDlg::KindRow {
-  int button;
-  uint8_t kind;
-  bool keepByKind;  // the stored record is kept when its kind (else its code) matches
-  uint8_t code;
-  double rated, range;
-  float freq;
-  std::vector<int> codes;
-  int excludedUnitType;  // units of this type are not offered; 0 none
-  std::vector<const char*> primary, secondary;
-  bool secondaryEnabled;
-  const char* newName;    // "%d" of the channel number
-  const char* newItem;
-  const char* newLabel;   // 6206
-};
-
 namespace {
 
 constexpr int kKindButtons[] = {6081, 6082, 6083, 6084, 6085};
@@ -65,29 +48,7 @@ CAChnlDlg::CAChnlDlg(CWIRFile* file, int index, QWidget* parent)
   SetHandlers(std::move(handlers));
 }
 
-const std::vector<CAChnlDlg::KindRow>& CAChnlDlg::KindRows() {
-  static const std::vector<CAChnlDlg::KindRow> rows = {
-      {6081, wir::CHK_ACV, true, wir::Q_UA, 57.735, 180.0, 50.0f, {1, 2, 3, 4, 9, 35}, wir::UNIT_LINE,
-       {"1000", "750", "500", "330", "220", "110", "35", "10", "6"}, {"0.10", "0.18"}, false, "%d#交流电压",
-       "◆新增交流电压互感器◆", "新增的【交流电压互感器】说明"},
-      {6082, wir::CHK_ACI, true, wir::Q_IA, 5.0, 200.0, 50.0f, {5, 6, 7, 8, 10, 36}, wir::UNIT_BUS,
-       {"3000", "2500", "2000", "1250", "1200", "1000", "800", "600", "500", "300"}, {"1", "5"}, true,
-       "%d#交流电流", "◆新增交流电流互感器◆", "新增的【交流电流互感器】说明"},
-      {6083, wir::CHK_DCV, false, wir::Q_DCV, 100.0, 750.0, 0.0f, {16}, 0, {}, {}, false, "%d#通道直流电压",
-       "◆新增直流电压◆", "新增的【直流电压】说明"},
-      {6084, wir::CHK_DCI, false, wir::Q_DCI, 10.0, 1000.0, 0.0f, {24}, 0, {}, {}, false, "%d#通道直流电流",
-       "◆新增直流电流◆", "新增的【直流电流】说明"},
-      {6085, wir::CHK_HF, false, wir::Q_HF, 5.0, 10.0, 0.0f, {32}, 0, {}, {}, false, "%d#通道高频", "◆新增高频◆",
-       "新增的【高频】说明"},
-  };
-  return rows;
-}
-
-const CAChnlDlg::KindRow* CAChnlDlg::AppliedRow() const {
-  for (const KindRow& r : KindRows())
-    if (r.button == m_nAppliedKind) return &r;
-  return nullptr;
-}
+const chnldlg::KindPreset* CAChnlDlg::AppliedRow() const { return chnldlg::KindPresetOf(m_nAppliedKind); }
 
 void CAChnlDlg::DoDataExchange(qxfw::DataExchange& dx) {
   dx.text(6011, m_strName, static_cast<int>(wir::kNameMax));
@@ -131,7 +92,10 @@ bool CAChnlDlg::OnInitDialog() {
       itemAs<QAbstractButton>(kKindButtons[kind - 1])->setChecked(true);
       ApplyKind(kKindButtons[kind - 1]);
     } else {
+      // No kind to apply: neither kind's fields are shown until one is.
       itemAs<QAbstractButton>(6081)->setChecked(true);
+      for (int id : kSensorGroup) ShowItem(id, false);
+      for (int id : kConvGroup) ShowItem(id, false);
     }
   } else {
     itemAs<QAbstractButton>(6084)->setChecked(true);
@@ -173,9 +137,7 @@ void CAChnlDlg::EnableUnitText() {
 
 void CAChnlDlg::ApplyKind(int button) {
   if (button == m_nAppliedKind) return;
-  const KindRow* row = nullptr;
-  for (const KindRow& r : KindRows())
-    if (r.button == button) row = &r;
+  const chnldlg::KindPreset* row = chnldlg::KindPresetOf(button);
   if (!row) return;
   m_nAppliedKind = button;
 
@@ -230,29 +192,12 @@ void CAChnlDlg::ApplyKind(int button) {
   m_cbQuantity->setCurrentIndex(m_nQuantity);
   EnableItem(6063, row->codes.size() > 1);
 
-  RefillUnits(*row);
+  chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnl.dwU2ID));
   OnSelchangeUnit();
 }
 
-void CAChnlDlg::RefillUnits(const KindRow& row) {
-  m_cbUnit->clear();
-  chnldlg::AddItem(m_cbUnit, "【无相关的一次设备】", nullptr);
-  const UNIT1_STRUCT* owner = nullptr;
-  if (const UNIT2_STRUCT* s = m_pFile->GetUnit2(static_cast<uint32_t>(m_Chnl.dwU2ID)))
-    owner = m_pFile->GetUnit1(static_cast<uint32_t>(s->dwOwner));
-  int select = 0;
-  auto* units = static_cast<UNIT1_STRUCT*>(m_pFile->GetUnit(1));
-  for (int i = 0, n = m_pFile->GetCount(1); units && i < n; ++i) {
-    UNIT1_STRUCT* u = &units[i];
-    if (row.excludedUnitType != 0 && u->byType == row.excludedUnitType) continue;
-    chnldlg::AddItem(m_cbUnit, chnldlg::FieldText(u->szName), u);
-    if (u == owner) select = m_cbUnit->count() - 1;
-  }
-  m_cbUnit->setCurrentIndex(select);
-}
-
 void CAChnlDlg::OnSelchangeUnit() {
-  const KindRow* row = AppliedRow();
+  const chnldlg::KindPreset* row = AppliedRow();
   const int sel = m_cbUnit->currentIndex();
   if (!row || sel == m_nUnitIndex) return;
   KeepTypedTexts();
@@ -275,28 +220,13 @@ void CAChnlDlg::OnSelchangeUnit() {
   m_strFreq = qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
   SetDlgItemText(6141, m_strFreq);
 
-  chnldlg::AddItem(m_cbSensor, row->newItem, nullptr);
-  int select = 0;
-  auto* sensors = static_cast<UNIT2_STRUCT*>(m_pFile->GetUnit(2));
-  for (int i = 0, n = m_pFile->GetCount(2); sensors && i < n; ++i) {
-    UNIT2_STRUCT* s = &sensors[i];
-    if (s->byKind != kind) continue;
-    const uint32_t ownerID = s->dwOwner;
-    if (unit) {
-      if (ownerID != unit->dwID) continue;
-    } else {
-      if (ownerID != 0 && m_pFile->GetUnit1(ownerID) != nullptr) continue;
-      s->dwOwner = 0;  // a dangling owner is dropped at once
-    }
-    chnldlg::AddItem(m_cbSensor, chnldlg::FieldText(s->szName), s);
-    if (s->dwID != 0 && s->dwID == m_Chnl.dwU2ID) select = m_cbSensor->count() - 1;
-  }
-  m_cbSensor->setCurrentIndex(select);
+  const int select = chnldlg::FillSensorList(m_cbSensor, *m_pFile, *row, unit, kind, m_Chnl.dwU2ID);
+  m_cbSensor->setCurrentIndex(select < 0 ? 0 : select);
   OnSelchangeSensor();
 }
 
 void CAChnlDlg::OnSelchangeSensor() {
-  const KindRow* row = AppliedRow();
+  const chnldlg::KindPreset* row = AppliedRow();
   const int sel = m_cbSensor->currentIndex();
   if (!row || sel == m_nSensorIndex) return;
   KeepTypedTexts();
@@ -404,7 +334,7 @@ void CAChnlDlg::OnUnitFlag() {
 }
 
 void CAChnlDlg::OnAutoName() {
-  const KindRow* row = AppliedRow();
+  const chnldlg::KindPreset* row = AppliedRow();
   if (!row) return;
   const int kind = m_Chnl.byKind;
   const std::string q = qxfw::ToGbk(m_cbQuantity->currentText());
@@ -449,7 +379,7 @@ void CAChnlDlg::OnDelete() {
 }
 
 void CAChnlDlg::OnOK() {
-  const KindRow* row = AppliedRow();
+  const chnldlg::KindPreset* row = AppliedRow();
   if (!row) {
     // No kind was ever applied (a stored kind outside 1 to 5 and no click):
     // there is nothing consistent to write.
@@ -490,8 +420,12 @@ void CAChnlDlg::OnOK() {
 
   UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
+  // A position counts only while its list is shown (for a new sensor).
   m_pPos = nullptr;
-  if (m_nPosIndex > 0) m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  if (m_nPosIndex > 0 && Shown(6033))
+    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  const int code = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
+  const uint8_t newCode = code >= 0 ? static_cast<uint8_t>(code) : m_Chnl.byCode;
 
   UNIT2_STRUCT s{};
   if (!stored) {
@@ -508,6 +442,10 @@ void CAChnlDlg::OnOK() {
     if (m_pPos) {
       s.bySide = m_pPos->nSide;
       s.byRole = static_cast<uint8_t>(m_pPos->wCode);
+    } else if (unit) {
+      // The role reading would give it, so that the entries built from it
+      // carry a role from the start; this channel is its only one.
+      s.byRole = static_cast<uint8_t>(DerivedRole(unit->byType, s.byKind, s.bySide, newCode));
     }
     if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
       MessageBox(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()),
@@ -548,9 +486,9 @@ void CAChnlDlg::OnOK() {
   w.dRated = m_dRated;
   w.byReversed = static_cast<uint8_t>(m_nReversed ? 1 : 0);
   w.dRange = m_dRange;
-  const int code = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
-  if (code >= 0) w.byCode = static_cast<uint8_t>(code);
+  w.byCode = newCode;
   wir::SetName(w.szName, m_strName.c_str());
+  const uint32_t oldSensorID = m_pChnl->byUsed ? m_pChnl->dwU2ID : 0;
   w.dwU2ID = s.dwID;
   w.fFreq = ac ? static_cast<float>(freq) : 0.0f;
   if (std::memcmp(&w, m_pChnl, sizeof w) != 0) {
@@ -562,6 +500,7 @@ void CAChnlDlg::OnOK() {
     return;
   }
 
+  chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, s.dwID);
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
     if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, m_pPos->wCode, m_pPos->wGroup, w.byCode)) {

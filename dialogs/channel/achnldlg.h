@@ -13,6 +13,9 @@
 class CWIRFile;
 class QComboBox;
 struct SENSORPOS_STRUCT;
+namespace chnldlg {
+struct KindPreset;
+}
 
 class CAChnlDlg : public qxfw::Dialog {
  public:
@@ -38,11 +41,8 @@ class CAChnlDlg : public qxfw::Dialog {
   void OnDelete();
 
  private:
-  struct KindRow;
-  static const std::vector<KindRow>& KindRows();
-  const KindRow* AppliedRow() const;
+  const chnldlg::KindPreset* AppliedRow() const;
   void ApplyKind(int button);
-  void RefillUnits(const KindRow& row);
   // Takes what the user typed into the plain text fields, before a step
   // puts all values back into the controls.
   void KeepTypedTexts();

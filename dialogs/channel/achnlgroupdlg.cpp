@@ -181,9 +181,11 @@ void CAChnlGroupDlg::OnKind(int button) { ApplyKind(button); }
 
 void CAChnlGroupDlg::ApplyKind(int button) {
   if (button == m_nAppliedKind) return;
+  const chnldlg::KindPreset* row = chnldlg::KindPresetOf(button);
+  if (!row) return;
   m_nAppliedKind = button;
   const bool voltage = IsVoltage();
-  const uint8_t kind = voltage ? wir::CHK_ACV : wir::CHK_ACI;
+  const uint8_t kind = row->kind;
   if (m_pChnls[0].byKind == kind && !m_bNewGroup) {
     for (int i = 0; i < m_nCount; ++i) m_Chnls[i] = m_pChnls[i];
   } else {
@@ -192,30 +194,23 @@ void CAChnlGroupDlg::ApplyKind(int button) {
       std::memset(&c, 0, sizeof c);
       c.byUsed = 1;
       c.byKind = kind;
-      c.byCode = static_cast<uint8_t>((voltage ? wir::Q_UA : wir::Q_IA) + i);
+      c.byCode = static_cast<uint8_t>(row->code + i);
       c.dCoef = 1.0;
       c.dZeroDrift = 0.0;
-      c.dRated = voltage ? 57.735 : 5.0;
-      c.dRange = voltage ? 180.0 : 200.0;
+      c.dRated = row->rated;
+      c.dRange = row->range;
     }
   }
   m_nUnitIndex = m_nSensorIndex = -1;
 
   m_cbPrimary->clear();
-  static const char* const kVoltPrimary[] = {"1000", "750", "500", "330", "220", "110", "35", "10", "6"};
-  static const char* const kCurPrimary[] = {"3000", "2500", "2000", "1500", "1250", "1200",
-                                            "1000", "800",  "600",  "500",  "300",  "200"};
-  if (voltage)
-    for (const char* t : kVoltPrimary) m_cbPrimary->addItem(qxfw::FromGbk(t));
-  else
-    for (const char* t : kCurPrimary) m_cbPrimary->addItem(qxfw::FromGbk(t));
+  for (const char* t : row->groupPrimary) m_cbPrimary->addItem(qxfw::FromGbk(t));
   m_cbSecondary->clear();
-  for (const char* t : voltage ? std::vector<const char*>{"0.10", "0.18"} : std::vector<const char*>{"1", "5"})
-    m_cbSecondary->addItem(qxfw::FromGbk(t));
-  EnableItem(6039, !voltage && !IsViewingMode());
+  for (const char* t : row->secondary) m_cbSecondary->addItem(qxfw::FromGbk(t));
+  EnableItem(6039, row->secondaryEnabled && !IsViewingMode());
   SetDlgItemText(6202, voltage ? "原边额定值(KV)" : "原边额定值(A)");
   SetDlgItemText(6204, voltage ? "副边额定值(KV)" : "副边额定值(A)");
-  SetDlgItemText(6206, voltage ? "新增的【交流电压互感器】说明" : "新增的【交流电流互感器】说明");
+  SetDlgItemText(6206, row->newLabel);
   m_strNewSensor.clear();
   SetDlgItemText(6033, m_strNewSensor);
   m_pGrid->GetCell(0, 3)->strText = voltage ? "额定值(V)" : "额定值(A)";
@@ -225,21 +220,7 @@ void CAChnlGroupDlg::ApplyKind(int button) {
     m_pGrid->GetCell(r, 4)->pOptions = voltage ? &m_VoltRange : &m_CurRange;
   }
 
-  m_cbUnit->clear();
-  chnldlg::AddItem(m_cbUnit, "【无相关的一次设备】", nullptr);
-  const UNIT1_STRUCT* owner = nullptr;
-  if (const UNIT2_STRUCT* s = m_pFile->GetUnit2(static_cast<uint32_t>(m_Chnls[0].dwU2ID)))
-    owner = m_pFile->GetUnit1(static_cast<uint32_t>(s->dwOwner));
-  const uint8_t excluded = voltage ? wir::UNIT_LINE : wir::UNIT_BUS;
-  int select = 0;
-  auto* units = static_cast<UNIT1_STRUCT*>(m_pFile->GetUnit(1));
-  for (int i = 0, n = m_pFile->GetCount(1); units && i < n; ++i) {
-    UNIT1_STRUCT* u = &units[i];
-    if (u->byType == excluded) continue;
-    chnldlg::AddItem(m_cbUnit, chnldlg::FieldText(u->szName), u);
-    if (u == owner) select = m_cbUnit->count() - 1;
-  }
-  m_cbUnit->setCurrentIndex(select);
+  chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnls[0].dwU2ID));
   OnSelchangeUnit();
   m_pGrid->viewport()->update();
 }
@@ -267,22 +248,9 @@ void CAChnlGroupDlg::OnSelchangeUnit() {
   m_strFreq = qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
   SetDlgItemText(6141, m_strFreq);
 
-  chnldlg::AddItem(m_cbSensor, IsVoltage() ? "◆新增交流电压互感器◆" : "◆新增交流电流互感器◆", nullptr);
-  int select = -1;
-  auto* sensors = static_cast<UNIT2_STRUCT*>(m_pFile->GetUnit(2));
-  for (int i = 0, n = m_pFile->GetCount(2); sensors && i < n; ++i) {
-    UNIT2_STRUCT* s = &sensors[i];
-    if (s->byKind != kind) continue;
-    const uint32_t ownerID = s->dwOwner;
-    if (unit) {
-      if (ownerID != unit->dwID) continue;
-    } else {
-      if (ownerID != 0 && m_pFile->GetUnit1(ownerID) != nullptr) continue;
-      s->dwOwner = 0;  // a dangling owner is dropped at once
-    }
-    chnldlg::AddItem(m_cbSensor, chnldlg::FieldText(s->szName), s);
-    if (s->dwID != 0 && s->dwID == m_Chnls[0].dwU2ID) select = m_cbSensor->count() - 1;
-  }
+  const chnldlg::KindPreset* row = chnldlg::KindPresetOf(m_nAppliedKind);
+  if (!row) return;
+  int select = chnldlg::FillSensorList(m_cbSensor, *m_pFile, *row, unit, kind, m_Chnls[0].dwU2ID);
   if (select < 0) select = m_cbSensor->count() > 1 ? 1 : 0;
   m_cbSensor->setCurrentIndex(select);
   OnSelchangeSensor();
@@ -421,8 +389,10 @@ void CAChnlGroupDlg::OnOK() {
 
   UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
+  // A position counts only while its list is shown (for a new sensor).
   m_pPos = nullptr;
-  if (m_nPosIndex > 0) m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
+  if (m_nPosIndex > 0 && item(6033) && !item(6033)->isHidden())
+    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
   const uint8_t kind = m_Chnls[0].byKind;
 
   UNIT2_STRUCT s{};
@@ -441,6 +411,17 @@ void CAChnlGroupDlg::OnOK() {
     if (m_pPos) {
       s.bySide = m_pPos->nSide;
       s.byRole = static_cast<uint8_t>(m_pPos->wCode);
+    } else if (unit) {
+      // The role reading would give it, so that the entries built from it
+      // carry a role from the start.
+      int ticked = 0, onlyCode = 0;
+      for (int r = 1; r <= m_nCount; ++r)
+        if (m_pGrid->GetCell(r, 0)->nImage != 0) {
+          ++ticked;
+          onlyCode = m_Chnls[r - 1].byCode;
+        }
+      s.byRole = static_cast<uint8_t>(
+          DerivedRole(unit->byType, s.byKind, s.bySide, static_cast<uint8_t>(ticked == 1 ? onlyCode : 0)));
     }
     if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
       fail(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()), 0);
@@ -500,6 +481,8 @@ void CAChnlGroupDlg::OnOK() {
     c.dwU2ID = s.dwID;
   }
   const size_t bytes = sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount);
+  uint32_t oldSensors[4] = {};
+  for (int i = 0; i < m_nCount; ++i) oldSensors[i] = m_pChnls[i].byUsed ? m_pChnls[i].dwU2ID : 0;
   if (std::memcmp(m_Chnls, m_pChnls, bytes) != 0) {
     std::memcpy(m_pChnls, m_Chnls, bytes);
     changed = true;
@@ -508,6 +491,8 @@ void CAChnlGroupDlg::OnOK() {
     EndDialog(qxfw::IDCANCEL);
     return;
   }
+  for (int i = 0; i < m_nCount; ++i)
+    chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? s.dwID : 0);
 
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
@@ -537,5 +522,7 @@ void CAChnlGroupDlg::OnOK() {
   } else {
     m_pFile->U1U2CHMapFill();
   }
+  // Rows unticked in this OK leave entries on channels no longer in use.
+  m_pFile->U1U2CHMapClean();
   EndDialog(qxfw::IDOK);
 }

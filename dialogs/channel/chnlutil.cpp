@@ -101,4 +101,80 @@ double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit) {
   return freq;
 }
 
+const std::vector<KindPreset>& KindPresets() {
+  static const std::vector<KindPreset> rows = {
+      {6081, wir::CHK_ACV, true, wir::Q_UA, 57.735, 180.0, 50.0f, {1, 2, 3, 4, 9, 35}, wir::UNIT_LINE,
+       {"1000", "750", "500", "330", "220", "110", "35", "10", "6"},
+       {"1000", "750", "500", "330", "220", "110", "35", "10", "6"}, {"0.10", "0.18"}, false, "%d#交流电压",
+       "◆新增交流电压互感器◆", "新增的【交流电压互感器】说明"},
+      {6082, wir::CHK_ACI, true, wir::Q_IA, 5.0, 200.0, 50.0f, {5, 6, 7, 8, 10, 36}, wir::UNIT_BUS,
+       {"3000", "2500", "2000", "1250", "1200", "1000", "800", "600", "500", "300"},
+       {"3000", "2500", "2000", "1500", "1250", "1200", "1000", "800", "600", "500", "300", "200"}, {"1", "5"},
+       true, "%d#交流电流", "◆新增交流电流互感器◆", "新增的【交流电流互感器】说明"},
+      {6083, wir::CHK_DCV, false, wir::Q_DCV, 100.0, 750.0, 0.0f, {16}, 0, {}, {}, {}, false, "%d#通道直流电压",
+       "◆新增直流电压◆", "新增的【直流电压】说明"},
+      {6084, wir::CHK_DCI, false, wir::Q_DCI, 10.0, 1000.0, 0.0f, {24}, 0, {}, {}, {}, false, "%d#通道直流电流",
+       "◆新增直流电流◆", "新增的【直流电流】说明"},
+      {6085, wir::CHK_HF, false, wir::Q_HF, 5.0, 10.0, 0.0f, {32}, 0, {}, {}, {}, false, "%d#通道高频",
+       "◆新增高频◆", "新增的【高频】说明"},
+  };
+  return rows;
+}
+
+const KindPreset* KindPresetOf(int button) {
+  for (const KindPreset& r : KindPresets())
+    if (r.button == button) return &r;
+  return nullptr;
+}
+
+void FillUnitList(QComboBox* box, CWIRFile& file, const KindPreset& preset, uint32_t sensorID) {
+  box->clear();
+  AddItem(box, "【无相关的一次设备】", nullptr);
+  const UNIT1_STRUCT* owner = nullptr;
+  if (const UNIT2_STRUCT* s = file.GetUnit2(sensorID)) owner = file.GetUnit1(static_cast<uint32_t>(s->dwOwner));
+  int select = 0;
+  auto* units = static_cast<UNIT1_STRUCT*>(file.GetUnit(1));
+  for (int i = 0, n = file.GetCount(1); units && i < n; ++i) {
+    UNIT1_STRUCT* u = &units[i];
+    if (preset.excludedUnitType != 0 && u->byType == preset.excludedUnitType) continue;
+    AddItem(box, FieldText(u->szName), u);
+    if (u == owner) select = box->count() - 1;
+  }
+  box->setCurrentIndex(select);
+}
+
+int FillSensorList(QComboBox* box, CWIRFile& file, const KindPreset& preset, const UNIT1_STRUCT* unit, int kind,
+                   uint32_t sensorID) {
+  AddItem(box, preset.newItem, nullptr);
+  int found = -1;
+  auto* sensors = static_cast<UNIT2_STRUCT*>(file.GetUnit(2));
+  for (int i = 0, n = file.GetCount(2); sensors && i < n; ++i) {
+    UNIT2_STRUCT* s = &sensors[i];
+    if (s->byKind != kind) continue;
+    const uint32_t ownerID = s->dwOwner;
+    if (unit) {
+      if (ownerID != unit->dwID) continue;
+    } else {
+      if (ownerID != 0 && file.GetUnit1(ownerID) != nullptr) continue;
+      s->dwOwner = 0;  // a dangling owner is dropped at once
+    }
+    AddItem(box, FieldText(s->szName), s);
+    if (s->dwID != 0 && s->dwID == sensorID) found = box->count() - 1;
+  }
+  return found;
+}
+
+void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID) {
+  if (oldSensorID != newSensorID) {
+    auto* entries = static_cast<U1U2CH_MAP*>(file.GetUnit(12));
+    // An entry is dropped by naming a channel that does not exist; Clean
+    // then removes it with the other invalid ones.
+    for (int i = 0, n = file.GetCount(12); entries && i < n; ++i) {
+      U1U2CH_MAP& e = entries[i];
+      if (e.wChnl == chnl && e.dwU2ID == oldSensorID) e.wChnl = 0xFFFF;
+    }
+  }
+  file.U1U2CHMapClean();
+}
+
 }  // namespace chnldlg

@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/dialog.h"
 
 class CWIRFile;
 struct UNIT1_STRUCT;
+struct UNIT2_STRUCT;
 
 namespace chnldlg {
 
@@ -52,5 +54,44 @@ void AddPositionItems(QComboBox* box, const UNIT1_STRUCT& unit, int kind, bool (
 // Rated frequency of a channel on `unit`: the generator's or exciter's own
 // when it has one, else the system frequency of the configuration.
 double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit);
+
+// What a kind button of the analog channel dialogs applies: the single
+// dialog has all five, the group dialog the two AC kinds (with its own,
+// longer list of current primaries).
+struct KindPreset {
+  int button;
+  uint8_t kind;
+  bool keepByKind;  // the stored record is kept when its kind (else its code) matches
+  uint8_t code;     // the first quantity code (the group's channel i takes code + i)
+  double rated, range;
+  float freq;
+  std::vector<int> codes;
+  int excludedUnitType;  // units of this type are not offered; 0 none
+  std::vector<const char*> primary, groupPrimary, secondary;
+  bool secondaryEnabled;
+  const char* newName;    // "%d" of the channel number
+  const char* newItem;
+  const char* newLabel;   // 6206
+};
+const std::vector<KindPreset>& KindPresets();
+// The row of kind button `button`; null for any other id.
+const KindPreset* KindPresetOf(int button);
+
+// Fills `box` with the "no unit" item and every unit but those of the
+// preset's excluded type; selects the owner of sensor `sensorID`, else the
+// first item.
+void FillUnitList(QComboBox* box, CWIRFile& file, const KindPreset& preset, uint32_t sensorID);
+// Fills `box` with the preset's new-sensor item and the sensors of `kind`
+// on `unit`; with no unit, those whose owner is 0 or names no unit (such a
+// dangling owner is set to 0 at once). Gives the index of sensor `sensorID`,
+// -1 when it is not listed.
+int FillSensorList(QComboBox* box, CWIRFile& file, const KindPreset& preset, const UNIT1_STRUCT* unit, int kind,
+                   uint32_t sensorID);
+
+// Removes the map entries of analog channel `chnl` that name sensor
+// `oldSensorID`, when the channel now names another sensor: Fill never
+// changes an existing entry, so they would keep the channel registered for
+// the old sensor's unit. Entries that no longer fit go as well.
+void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID);
 
 }  // namespace chnldlg

@@ -65,7 +65,7 @@ bool CDChnlDlg::OnInitDialog() {
   OnSelchangeSignalType();
 
   if (IsViewingMode()) {
-    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, qxfw::IDOK}) EnableItem(id, false);
+    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, 6064, qxfw::IDOK}) EnableItem(id, false);
   }
   return true;
 }
@@ -80,6 +80,15 @@ void CDChnlDlg::OnSelchangeSignalType() {
   if (flag < 40 && list.count > 1) flag = list.rows[1].code;
   m_cbFlag->clear();
   for (int i = 0; i < list.count; ++i) chnldlg::AddCodeItem(m_cbFlag, list.rows[i].text, list.rows[i].code);
+  // The list of the stored signal type also offers the stored code when it
+  // lacks it, with the code's own name, so that an OK which changes nothing
+  // keeps it.
+  const int storedClass = m_pChnl->byClass;
+  const int storedSignal = storedClass >= 1 && storedClass <= 5 ? storedClass - 1 : 0;
+  const int stored = m_pChnl->byCode;
+  const char* own = FunctionCodeName(stored);
+  if (sel == storedSignal && own && chnldlg::FindCode(m_cbFlag, stored) < 0)
+    chnldlg::AddCodeItem(m_cbFlag, own, stored);
   const int i = chnldlg::FindCode(m_cbFlag, flag);
   m_nFlag = i >= 0 ? i : 0;
   m_cbFlag->setCurrentIndex(m_nFlag);
@@ -131,8 +140,9 @@ void CDChnlDlg::OnOK() {
   CHNL_STRUCT r{};
   r.byUsed = 1;
   r.byKind = wir::CHK_DIGITAL;
-  // The list has the two states only; no selection is the first.
-  r.byNormal = static_cast<uint8_t>(m_nNormal == 1 ? 1 : 0);
+  // The list has the two states only; with no selection (a stored state
+  // it does not know) the stored byte stays.
+  r.byNormal = m_nNormal < 0 ? m_pChnl->byNormal : static_cast<uint8_t>(m_nNormal == 1 ? 1 : 0);
   r.byCode = static_cast<uint8_t>(code);
   r.byClass = static_cast<uint8_t>(signal + 1);
   wir::SetName(r.szName, m_strName.c_str());

@@ -27,7 +27,9 @@ std::string FormatWithID(const char* format, uint32_t id) {
 
 QPixmap CEquipParamDlg::RowMarkStrip() {
   QPixmap strip(64, 16);
-  strip.fill(QColor(0, 255, 0));
+  // A transparent ground: antialiased edges drawn on the colour key would
+  // keep a fringe of it once the key is masked out.
+  strip.fill(Qt::transparent);
   QPainter p(&strip);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor ticks[] = {Qt::transparent, QColor(0, 160, 0), QColor(200, 0, 0), QColor(128, 128, 128)};
@@ -195,6 +197,19 @@ double CEquipParamDlg::CellNumber(CGridCtrl* grid, int row, int col) const {
   return qxcore::ParseDouble(grid->GetItemText(row, col).c_str());
 }
 
+void CEquipParamDlg::KeepNumber(int id, double stored) { m_Kept[id] = {GetDlgItemText(id), stored}; }
+
+double CEquipParamDlg::KeptNumber(int id, double typed) const {
+  const auto it = m_Kept.find(id);
+  return it != m_Kept.end() && GetDlgItemText(id) == it->second.loaded ? it->second.stored : typed;
+}
+
+double CEquipParamDlg::CellValue(CGridCtrl* grid, int row, int col, double stored) const {
+  const GRID_CELL* cell = grid ? grid->GetCell(row, col) : nullptr;
+  if (cell && cell->strText == cell->strOriginal) return stored;
+  return CellNumber(grid, row, col);
+}
+
 void CEquipParamDlg::ShowComboValue(int id, const std::string& gbk) {
   auto* combo = itemAs<QComboBox>(id);
   if (!combo) return;
@@ -239,8 +254,8 @@ bool CEquipParamDlg::StoreSensors() {
     }
     const SENSORPOS_STRUCT& pos = m_pPos[k];
     const std::string label(pos.szLabel, wir::NameLen(pos.szLabel, sizeof pos.szLabel));
-    const double primary = CellNumber(m_pGrid, row, 1);
-    const double secondary = CellNumber(m_pGrid, row, 2);
+    const double primary = CellValue(m_pGrid, row, 1, s.Pt.dPrimary);
+    const double secondary = CellValue(m_pGrid, row, 2, s.Pt.dSecondary);
     char text[256];
     if (!(primary > 0)) {
       std::snprintf(text, sizeof text, "【%s】互感器的【原边额定值】= 【%s】无效！请重新设置！", label.c_str(),

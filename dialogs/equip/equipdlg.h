@@ -11,6 +11,7 @@
 // columns 1 and 2 the primary and secondary rated values).
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ class CEquipParamDlg : public qxfw::Dialog {
   // Information box with the empty caption, then the focus to `focusId` (0: none).
   void Refuse(const std::string& gbk, int focusId = 0);
   double CellNumber(CGridCtrl* grid, int row, int col) const;
+  // Stored numbers are shown rounded ("%g"); while the text of their control
+  // is still the text it was loaded with, OK writes the stored value back
+  // exactly. KeepNumber notes the present text of edit or combo `id` with the
+  // value it stands for (call it once the control is filled); KeptNumber
+  // gives that value while the text is unchanged, else `typed`. CellValue is
+  // the same for a grid cell, whose loaded text is its strOriginal.
+  void KeepNumber(int id, double stored);
+  double KeptNumber(int id, double typed) const;
+  double CellValue(CGridCtrl* grid, int row, int col, double stored) const;
   // Puts a stored value into an editable combo: the entry of the same value
   // when there is one, else the text itself (an entry that the text only
   // begins, "400.00" for "40", is not taken).
@@ -101,6 +111,13 @@ class CEquipParamDlg : public qxfw::Dialog {
   CGridImageList m_Images;
 
   CStringArray m_VtPrimary, m_VtSecondary, m_CtPrimary, m_CtSecondary;
+
+ private:
+  struct KeptText {
+    std::string loaded;  // GBK text the control showed after loading
+    double stored;
+  };
+  std::map<int, KeptText> m_Kept;
 };
 
 // Texts as "%g" and the locale-free parse.

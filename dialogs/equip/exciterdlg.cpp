@@ -33,12 +33,16 @@ bool CExciterParamDlg::OnInitDialog() {
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_GENERATOR; }, 0, true);
   SetupSensorGrid(4, 3, {160, 80, 80}, false);
   ApplyKindRule();
-  DisableForViewing({IDC_EQ_NAME, IDC_EQ_SYSID, IDC_EQ_KIND, IDC_EXC_RATED_U, IDC_EXC_FREQ});
+  KeepNumber(IDC_EXC_RATED_U, m_pUnit->dRatedU);
+  KeepNumber(IDC_EXC_FREQ, m_pUnit->Exc.dRatedFreq);
+  DisableForViewing({IDC_EQ_NAME, IDC_EQ_SYSID, IDC_EQ_KIND, IDC_EXC_RATED_U, IDC_EXC_FREQ, IDC_EXC_GENERATOR});
   return true;
 }
 
 void CExciterParamDlg::ApplyKindRule() {
-  ShowSensorRow(3, m_nKind == 0, MARK_CROSS);
+  // Only the auxiliary exciter lacks the neutral current; a stored kind that
+  // the list does not know keeps its row.
+  ShowSensorRow(3, m_nKind != wir::EXC_AUX, MARK_CROSS);
   if (m_pGrid) m_pGrid->viewport()->update();
 }
 
@@ -56,9 +60,9 @@ void CExciterParamDlg::OnOK() {
   if (!StoreSensors()) return;
   if (!ConfirmSensors()) return;
   StoreCommon();
-  m_pUnit->bySubType = static_cast<uint8_t>(m_nKind < 0 ? 0 : m_nKind);
-  m_pUnit->dRatedU = m_fRatedU;
-  m_pUnit->Exc.dRatedFreq = freq;
+  if (m_nKind >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nKind);  // none chosen: the stored kind
+  m_pUnit->dRatedU = KeptNumber(IDC_EXC_RATED_U, m_fRatedU);
+  m_pUnit->Exc.dRatedFreq = KeptNumber(IDC_EXC_FREQ, freq);
   m_pUnit->Exc.dwGenID = SelectedUnitID(itemAs<QComboBox>(IDC_EXC_GENERATOR));
   EndDialog(qxfw::IDOK);
 }

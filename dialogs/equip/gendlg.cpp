@@ -83,10 +83,18 @@ bool CGeneratorParamDlg::OnInitDialog() {
   SetupSensorGrid(7, 3, {160, 80, 80}, false);
   ApplyGroupRule();
   ApplySumCurrentRule();
+  const UNIT1_GEN& g = m_pUnit->Gen;
+  const std::pair<int, double> stored[] = {
+      {IDC_GEN_RATED_U, m_pUnit->dRatedU}, {IDC_GEN_ROTOR_I, m_pUnit->dRatedI}, {IDC_GEN_CAPACITY, g.dCapacity},
+      {IDC_GEN_SHUNT, g.fShuntMV},         {IDC_GEN_FREQ, g.fRatedFreq},        {IDC_GEN_COSPHI, g.dCosPhi},
+      {IDC_GEN_EXCI_U, g.dExciU},          {IDC_GEN_NOLOAD_U, g.fNoLoadExciU},  {IDC_GEN_XD, g.dXd},
+      {IDC_GEN_XQ, g.dXq},                 {IDC_GEN_XD1, g.fXd1},               {IDC_GEN_TIEX, g.fTieX},
+  };
+  for (const auto& [id, value] : stored) KeepNumber(id, value);
   DisableForViewing({IDC_EQ_NAME, IDC_EQ_SYSID, IDC_EQ_KIND, IDC_GEN_RATED_U, IDC_GEN_ROTOR_I, IDC_GEN_CAPACITY,
                      IDC_GEN_SHUNT, IDC_GEN_FREQ, IDC_GEN_COSPHI, IDC_GEN_EXCI_U, IDC_GEN_NOLOAD_U, IDC_GEN_XD,
                      IDC_GEN_XQ, IDC_GEN_XD1, IDC_GEN_EXCI_MODE, IDC_GEN_GROUPS, IDC_GEN_BRANCH1, IDC_GEN_BRANCH2,
-                     IDC_GEN_BRANCH3, IDC_GEN_MAINTR});
+                     IDC_GEN_BRANCH3, IDC_GEN_MAINTR, IDC_GEN_TIEX, IDC_GEN_DIRECTION, IDC_GEN_SUMCT});
   return false;
 }
 
@@ -147,26 +155,27 @@ void CGeneratorParamDlg::OnOK() {
 
   StoreCommon();
   UNIT1_GEN& g = m_pUnit->Gen;
-  m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType < 0 ? 0 : m_nSubType);
-  m_pUnit->dRatedU = m_fRatedU;
-  m_pUnit->dRatedI = m_fRotorI;
-  g.dCapacity = m_fCapacity;
-  g.fRatedFreq = static_cast<float>(freq);
-  g.dCosPhi = m_fCosPhi;
-  g.fShuntMV = m_fShunt;
-  g.dExciU = m_fExciU;
-  g.fNoLoadExciU = m_fNoLoadU;
-  g.dXd = m_fXd;
-  g.dXq = m_fXq;
-  g.fXd1 = m_fXd1;
-  g.byExciMode = static_cast<uint8_t>(m_nExciMode < 0 ? 0 : m_nExciMode);
+  // A list without a choice (a stored code it has no item for) keeps the code.
+  if (m_nSubType >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType);
+  m_pUnit->dRatedU = KeptNumber(IDC_GEN_RATED_U, m_fRatedU);
+  m_pUnit->dRatedI = KeptNumber(IDC_GEN_ROTOR_I, m_fRotorI);
+  g.dCapacity = KeptNumber(IDC_GEN_CAPACITY, m_fCapacity);
+  g.fRatedFreq = static_cast<float>(KeptNumber(IDC_GEN_FREQ, freq));
+  g.dCosPhi = KeptNumber(IDC_GEN_COSPHI, m_fCosPhi);
+  g.fShuntMV = static_cast<float>(KeptNumber(IDC_GEN_SHUNT, m_fShunt));
+  g.dExciU = KeptNumber(IDC_GEN_EXCI_U, m_fExciU);
+  g.fNoLoadExciU = static_cast<float>(KeptNumber(IDC_GEN_NOLOAD_U, m_fNoLoadU));
+  g.dXd = KeptNumber(IDC_GEN_XD, m_fXd);
+  g.dXq = KeptNumber(IDC_GEN_XQ, m_fXq);
+  g.fXd1 = static_cast<float>(KeptNumber(IDC_GEN_XD1, m_fXd1));
+  if (m_nExciMode >= 0) g.byExciMode = static_cast<uint8_t>(m_nExciMode);
   g.byNeutralGroups = static_cast<uint8_t>(m_nGroups + 1);
   g.wBranches[0] = static_cast<uint16_t>(m_nBranch1 + 1);
   g.wBranches[1] = static_cast<uint16_t>(m_nBranch2 + 1);
   g.wBranches[2] = static_cast<uint16_t>(m_nBranch3 + 1);
   g.dwMainTrID = mainTr;
-  g.byTermDir = static_cast<uint8_t>(m_nDirection < 0 ? 0 : m_nDirection);
-  g.fTieX = m_fTieX;
+  if (m_nDirection >= 0) g.byTermDir = static_cast<uint8_t>(m_nDirection);
+  g.fTieX = static_cast<float>(KeptNumber(IDC_GEN_TIEX, m_fTieX));
   g.byNeutralSumCT = static_cast<uint8_t>(m_nSumCT ? 1 : 0);
   EndDialog(qxfw::IDOK);
 }

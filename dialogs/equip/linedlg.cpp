@@ -1,6 +1,7 @@
 #include "dialogs/equip/linedlg.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "dialogs/equip/unitlists.h"
 #include "model/wirfile.h"
@@ -61,6 +62,14 @@ bool CLineParamDlg::OnInitDialog() {
   if (auto* bus = itemAs<QComboBox>(IDC_LINE_BUS)) m_nBus = bus->currentIndex();
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   SetupSensorGrid(3, 3, {160, 80, 80}, true);
+  const UNIT1_LINE& l = m_pUnit->Line;
+  const std::pair<int, double> stored[] = {
+      {IDC_LINE_LENGTH, l.dLength}, {IDC_LINE_R1, l.dR1}, {IDC_LINE_R0, l.dR0}, {IDC_LINE_X1, l.dX1},
+      {IDC_LINE_X0, l.dX0},         {IDC_LINE_C1, l.dC1}, {IDC_LINE_C0, l.dC0}, {IDC_LINE_G1, l.dG1},
+      {IDC_LINE_G0, l.dG0},         {IDC_LINE_RM, l.dRm}, {IDC_LINE_XM, l.dXm}, {IDC_LINE_REACTOR_X, l.fReactorX},
+      {IDC_LINE_RATED_I, m_pUnit->dRatedI}, {IDC_LINE_RATED_U, m_pUnit->dRatedU},
+  };
+  for (const auto& [id, value] : stored) KeepNumber(id, value);
   DisableForViewing({IDC_EQ_NAME, IDC_LINE_BUS, IDC_LINE_RATED_U, IDC_LINE_RATED_I, IDC_EQ_KIND, IDC_LINE_LENGTH,
                      IDC_LINE_PARTNER, IDC_LINE_R1, IDC_LINE_R0, IDC_LINE_X1, IDC_LINE_X0, IDC_LINE_C1, IDC_LINE_C0,
                      IDC_LINE_G1, IDC_LINE_G0, IDC_LINE_RM, IDC_LINE_XM, IDC_LINE_REACTOR, IDC_LINE_REACTOR_X});
@@ -100,7 +109,16 @@ void CLineParamDlg::OnOK() {
     if (!(m_fX1 > 0)) return Refuse("线路单位正序电抗参数无效！请重新设定！", IDC_LINE_X1);
     if (!(m_fX0 > 0)) return Refuse("线路单位零序电抗参数无效！请重新设定！", IDC_LINE_X0);
   }
-  if (!(m_fRatedI > 0)) return Refuse("额定电流参数无效！请重新设定！", IDC_LINE_RATED_I);
+  if (!(m_fRatedI > 0)) {
+    // Legacy files carry lines without a rated current: the hidden edit and
+    // its label come out so that the user can give one.
+    ShowItem(IDC_LINE_RATED_I, true);
+    if (QWidget* edit = item(IDC_LINE_RATED_I)) {
+      for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == edit) label->show();
+    }
+    return Refuse("额定电流参数无效！请重新设定！", IDC_LINE_RATED_I);
+  }
   const uint32_t busID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_BUS));
 
   if (!StoreSensors()) return;
@@ -128,27 +146,28 @@ void CLineParamDlg::OnOK() {
   }
   if (!ConfirmSensors()) return;
 
-  if (const UNIT1_STRUCT* bus = busID ? m_pWIRFile->GetUnit1(busID) : nullptr) m_fRatedU = static_cast<float>(bus->dRatedU);
+  const UNIT1_STRUCT* bus = busID ? m_pWIRFile->GetUnit1(busID) : nullptr;
   UNIT1_LINE& l = m_pUnit->Line;
-  m_pUnit->dRatedU = m_fRatedU;
-  m_pUnit->dRatedI = m_fRatedI;
+  m_pUnit->dRatedU = bus ? bus->dRatedU : KeptNumber(IDC_LINE_RATED_U, m_fRatedU);
+  m_pUnit->dRatedI = KeptNumber(IDC_LINE_RATED_I, m_fRatedI);
   StoreCommon();
-  m_pUnit->bySubType = static_cast<uint8_t>(m_nKind < 0 ? 0 : m_nKind);
+  if (m_nKind >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nKind);  // none chosen: the stored kind
   l.dwBusID = busID;
   l.dwParallelID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_PARTNER));
-  l.dLength = m_fLength;
-  l.dR1 = m_fR1;
-  l.dR0 = m_fR0;
-  l.dX1 = m_fX1;
-  l.dX0 = m_fX0;
-  l.dC1 = m_fC1;
-  l.dC0 = m_fC0;
-  l.dG1 = m_fG1;
-  l.dG0 = m_fG0;
-  l.dRm = m_fRm;
-  l.dXm = m_fXm;
+  const bool feeder = m_nKind != 1 && m_nKind != 2;  // a bypass or coupler stores 0
+  l.dLength = feeder ? KeptNumber(IDC_LINE_LENGTH, m_fLength) : 0.0;
+  l.dR1 = KeptNumber(IDC_LINE_R1, m_fR1);
+  l.dR0 = KeptNumber(IDC_LINE_R0, m_fR0);
+  l.dX1 = KeptNumber(IDC_LINE_X1, m_fX1);
+  l.dX0 = KeptNumber(IDC_LINE_X0, m_fX0);
+  l.dC1 = KeptNumber(IDC_LINE_C1, m_fC1);
+  l.dC0 = KeptNumber(IDC_LINE_C0, m_fC0);
+  l.dG1 = KeptNumber(IDC_LINE_G1, m_fG1);
+  l.dG0 = KeptNumber(IDC_LINE_G0, m_fG0);
+  l.dRm = KeptNumber(IDC_LINE_RM, m_fRm);
+  l.dXm = KeptNumber(IDC_LINE_XM, m_fXm);
   l.byReactor = static_cast<uint8_t>(m_nReactor ? 1 : 0);
-  l.fReactorX = m_fReactorX;
+  l.fReactorX = feeder ? static_cast<float>(KeptNumber(IDC_LINE_REACTOR_X, m_fReactorX)) : 0.0f;
 
   // Partnership symmetry on the configuration's other lines.
   auto* units = static_cast<UNIT1_STRUCT*>(m_pWIRFile->GetUnit(1));

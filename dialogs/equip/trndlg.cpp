@@ -42,10 +42,13 @@ CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_
     t.byWinding = wir::WIND_TWO;
     unit->bySubType = wir::TRN_EXCITATION;
   }
-  // Default side voltages high / medium / low (0: none).
+  // Default side voltages high / medium / low (0: none). The high side
+  // proposes the unit's own rated voltage when it has one (a transformer
+  // converted from an old file has no side voltages, only that).
   static const double kDefaults[3][3] = {{500, 220, 110}, {110, 35, 35}, {35, 0, 10}};
   const double* d = kDefaults[v];
-  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_HV].dRatedU = d[0];
+  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0)
+    t.Side[wir::TRN_SIDE_HV].dRatedU = unit->dRatedU >= 1.0 ? double(unit->dRatedU) : d[0];
   if (d[1] > 0 && t.Side[wir::TRN_SIDE_MV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_MV].dRatedU = d[1];
   if (t.Side[wir::TRN_SIDE_LV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_LV].dRatedU = d[2];
   if (t.dCapacity < 0.001) t.dCapacity = 60.0;
@@ -92,7 +95,9 @@ void CTrnParamDlg::DoDataExchange(qxfw::DataExchange& dx) {
 
 int CTrnParamDlg::WindingType() const {
   auto* list = itemAs<QComboBox>(IDC_TRN_WINDING);
-  if (!list || list->currentIndex() < 0) return 0;
+  // A stored type that the list has no item for counts as the type a new
+  // transformer of this kind gets.
+  if (m_eVariant == EXCI || !list || list->currentIndex() < 0) return m_eVariant == MAIN ? wir::WIND_THREE : wir::WIND_TWO;
   return list->currentData().toInt();
 }
 
@@ -199,6 +204,7 @@ bool CTrnParamDlg::OnInitDialog() {
     }
   }
   if (m_eVariant != EXCI) ApplyWindingRule();
+  KeepNumber(IDC_TRN_CAPACITY, m_pUnit->Trn.dCapacity);
   DisableForViewing({IDC_EQ_NAME, IDC_TRN_CAPACITY, IDC_TRN_WINDING, IDC_EQ_KIND, IDC_TRN_SELFCOMP});
   return true;
 }
@@ -287,21 +293,22 @@ void CTrnParamDlg::OnEndEditWindingGrid(int row, int col) {
 
 void CTrnParamDlg::OnOK() {
   if (!UpdateData(true)) return;
-  const int type = m_eVariant == EXCI ? wir::WIND_TWO : WindingType();
+  const int type = WindingType();
   if (!CheckName()) return;
   char text[160];
-  const double high = CellNumber(m_pWGrid, 1, 1);
+  UNIT1_TRN& t = m_pUnit->Trn;
+  const double high = CellValue(m_pWGrid, 1, 1, t.Side[wir::TRN_SIDE_HV].dRatedU);
   if (!(high > 0)) {
     std::snprintf(text, sizeof text, "变压器【高压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(high).c_str());
     return Refuse(text);
   }
-  const double low = CellNumber(m_pWGrid, 3, 1);
+  const double low = CellValue(m_pWGrid, 3, 1, t.Side[wir::TRN_SIDE_LV].dRatedU);
   if (!(low > 0)) {
     std::snprintf(text, sizeof text, "变压器【低压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(low).c_str());
     return Refuse(text);
   }
   const bool hasMedium = m_eVariant != EXCI && type != wir::WIND_TWO;
-  const double medium = hasMedium ? CellNumber(m_pWGrid, 2, 1) : 0;
+  const double medium = hasMedium ? CellValue(m_pWGrid, 2, 1, t.Side[wir::TRN_SIDE_MV].dRatedU) : 0;
   if (hasMedium && !(medium > 0)) {
     std::snprintf(text, sizeof text, "变压器【中压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(medium).c_str());
     return Refuse(text);
@@ -311,11 +318,10 @@ void CTrnParamDlg::OnOK() {
   if (!ConfirmSensors()) return;
 
   StoreCommon();
-  UNIT1_TRN& t = m_pUnit->Trn;
-  t.dCapacity = m_fCapacity;
+  t.dCapacity = KeptNumber(IDC_TRN_CAPACITY, m_fCapacity);
   t.byWinding = static_cast<uint8_t>(type);
   t.bySelfComp = static_cast<uint8_t>(m_nSelfComp ? 1 : 0);
-  m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType < 0 ? 0 : m_nSubType);
+  if (m_nSubType >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType);
   auto code = [this](int row) {
     const auto v = m_pWGrid->GetCell(row, 3)->SelectedOptionValue();
     return static_cast<uint8_t>(v ? *v : 0);

@@ -19,7 +19,7 @@ class CTrnParamDlg : public CEquipParamDlg {
   void OnEndEditWindingGrid(int row, int col);
 
   CGridCtrl* GetWindingGrid() const { return m_pWGrid; }
-  int WindingType() const;  // data of the selected winding-type item, 0 none
+  int WindingType() const;  // data of the selected winding-type item; none: the kind's default
 
  protected:
   CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent);

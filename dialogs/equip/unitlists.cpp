@@ -1,6 +1,8 @@
 #include "dialogs/equip/unitlists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ void FillUnitCombo(QComboBox* combo, CWIRFile* file, const char* noneText, uint3
     if (selectedID && it.second == selectedID) selected = combo->count() - 1;
   }
   combo->setCurrentIndex(selected);
+  // The drop-down shows every name whole, however narrow the list is.
+  const QFontMetrics fm(combo->font());
+  int widest = 0;
+  for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+  combo->view()->setMinimumWidth(widest + 2 * fm.averageCharWidth() + combo->view()->frameWidth() * 2);
 }
 
 uint32_t SelectedUnitID(const QComboBox* combo) {

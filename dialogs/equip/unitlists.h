@@ -11,7 +11,8 @@ class QComboBox;
 
 // Fills `combo`; `sorted` orders the units by their GBK names (the none item
 // stays first). The item whose data is `selectedID` is selected, else the
-// none item. `excludeID` (non-zero) leaves that unit out.
+// none item. `excludeID` (non-zero) leaves that unit out. The drop-down is
+// made wide enough for the longest name.
 void FillUnitCombo(QComboBox* combo, CWIRFile* file, const char* noneText, uint32_t selectedID,
                    const std::function<bool(const UNIT1_STRUCT&)>& accept, uint32_t excludeID, bool sorted);
 // Data of the selected item; 0 without selection.

@@ -156,9 +156,11 @@ void ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
   const float M = ParseFloat(f[9]);
   const float F = ParseFloat(f[10]);
   const double range = FullScaleRange(kind, P, S, V, C, M);
-  if (range < 0.0) return;  // ratings that give no range: the object is left out
-
+  // Ratings that give no range: the object is left out, but its channel is
+  // passed over as it is, so that later objects keep their channels.
   ++st.analogCursor;
+  if (range < 0.0) return;
+
   ch->byUsed = 1;
   ch->dCoef = 1.0;
   NameChannel(st, *ch, f[2]);

@@ -20,10 +20,11 @@ std::string D(long long v) { return std::to_string(v); }
 std::string Name(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // Fills the four slots of a TV or TA entry from the analog channels of every
-// transformer of T's unit, kind and side (T included), in array order.
-// Quantity codes first .. first + 3 map to slots 0 .. 3. False when no slot
-// was filled.
-bool FillSlots(CWIRFile& wir, const UNIT2_STRUCT& t, int firstCode, uint8_t chn[4],
+// transformer of T's unit, kind and side (T included), in array order; with
+// `sameRole`, of those with T's role only (the branch CTs of one side are
+// told apart by their role). Quantity codes first .. first + 3 map to slots
+// 0 .. 3. False when no slot was filled.
+bool FillSlots(CWIRFile& wir, const UNIT2_STRUCT& t, int firstCode, bool sameRole, uint8_t chn[4],
                EXT_SLOT_RATING slot[4]) {
   const int nSensors = wir.GetCount(2);
   const UNIT2_STRUCT* sensors = static_cast<const UNIT2_STRUCT*>(wir.GetUnit(2));
@@ -32,6 +33,7 @@ bool FillSlots(CWIRFile& wir, const UNIT2_STRUCT& t, int firstCode, uint8_t chn[
   for (int r = 0; r < nSensors && sensors; ++r) {
     const UNIT2_STRUCT& rec = sensors[r];
     if (rec.dwOwner != t.dwOwner || rec.byKind != t.byKind || rec.bySide != t.bySide) continue;
+    if (sameRole && rec.byRole != t.byRole) continue;
     for (int i = 0; i < nAnalog && filled < 4; ++i) {
       const CHNL_STRUCT* ch = wir.GetAChnl(i);
       if (!ch || !ch->byUsed || ch->dwU2ID != rec.dwID) continue;
@@ -157,7 +159,7 @@ void BuildExtChannelList(CWIRFile& wir, EXT_CHANNEL_LIST& list) {
 int BuildExtTVRecord(CWIRFile& wir, const UNIT2_STRUCT& tv, EXT_TV_RECORD& entry) {
   entry = EXT_TV_RECORD();
   if (!wir.GetUnit1(tv.dwOwner)) return 0;
-  if (!FillSlots(wir, tv, 1, entry.chn, entry.slot)) return 0;
+  if (!FillSlots(wir, tv, 1, false, entry.chn, entry.slot)) return 0;
   entry.dwID = tv.dwID;
   entry.name = Name(tv.szName, sizeof tv.szName);
   entry.dPrimary = tv.Pt.dPrimary;
@@ -171,7 +173,7 @@ int BuildExtTARecord(CWIRFile& wir, const UNIT2_STRUCT& ta, EXT_TA_RECORD& entry
   entry = EXT_TA_RECORD();
   const UNIT1_STRUCT* unit = wir.GetUnit1(ta.dwOwner);
   if (!unit) return 0;
-  if (!FillSlots(wir, ta, 5, entry.chn, entry.slot)) return 0;
+  if (!FillSlots(wir, ta, 5, true, entry.chn, entry.slot)) return 0;
   entry.dwID = ta.dwID;
   entry.name = Name(ta.szName, sizeof ta.szName);
   entry.dPrimary = ta.Pt.dPrimary;

@@ -218,9 +218,7 @@ void DigitalSection(CWIRFile& wir, Report& r) {
     r.Item("信号类型", SignalTypeName(ch->byClass));
     r.Item("通道标志", DigitalFlagText(ch->byClass, ch->byCode));
     r.Item("正常状态", ch->byNormal == 0 ? "常闭" : "常开");
-    const UNIT2_STRUCT* s = wir.GetUnit2(ch->dwU2ID);
-    const UNIT1_STRUCT* u = s ? wir.GetUnit1(s->dwOwner) : nullptr;
-    if (u) r.Item("相关一次设备", Field(u->szName, sizeof u->szName));
+    if (const UNIT1_STRUCT* u = DigitalChannelUnit(wir, *ch)) r.Item("相关一次设备", Field(u->szName, sizeof u->szName));
   }
 }
 

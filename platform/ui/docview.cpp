@@ -1,6 +1,9 @@
 #include "platform/ui/docview.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +134,34 @@ FormView::FormView(int templateId, TemplateSetup setup, QWidget* parent) : View(
 void FormView::OnInitialUpdate() {
   ConnectControls();
   UpdateData(false);
+}
+
+namespace {
+
+// The shown, enabled button of `form` whose mnemonic is the key of `e`.
+QAbstractButton* MnemonicButton(QWidget* form, const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods != Qt::AltModifier || e->key() == Qt::Key_Alt) return nullptr;
+  const QKeySequence pressed(QKeyCombination(mods, Qt::Key(e->key())));
+  for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+    if (b->isVisibleTo(form) && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool FormView::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    if (QAbstractButton* b = MnemonicButton(this, static_cast<QKeyEvent*>(e))) {
+      // Taking the override keeps the key from the window's shortcuts.
+      e->accept();
+      b->setFocus(Qt::ShortcutFocusReason);
+      b->animateClick();
+      return true;
+    }
+  }
+  return View::event(e);
 }
 
 int FormView::MessageBox(const std::string& text, const std::string& caption, UINT style) {

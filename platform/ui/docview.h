@@ -114,6 +114,11 @@ class FormView : public View, public ControlHost {
   QWidget* HostWidget() override { return this; }
   int MessageBox(const std::string& text, const std::string& caption = "", UINT style = MB_OK);
 
+ protected:
+  // While the focus is in the form, Alt and a letter go to the form's own
+  // button with that mnemonic before the frame's menu bar takes the letter.
+  bool event(QEvent* e) override;
+
  private:
   int templateId_;
 };

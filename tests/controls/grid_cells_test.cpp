@@ -180,7 +180,6 @@ TEST(GridCells, EditRequestOnCellsWithoutEditorStillAnnouncesTheEdit) {
 TEST(GridCells, ViewingModeCheckBoxesDoNotToggle) {
   // In viewing mode hosts give their check-box cells the kind 0.
   GridHost h;
-  gridtest::ViewingMode viewing;
   h.Fill(3, 3, GVT_READONLY);
   ASSERT_TRUE(h.Show());
   h.grid->GetCell(1, 1)->nImage = 0;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/ui/gbk.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using namespace gridctl;
@@ -81,12 +82,18 @@ TEST(GridPaste, OnlyShownTextAndComboCellsTakePastedText) {
   EXPECT_EQ(h.grid->GetItemText(1, 4), "1,4");
   EXPECT_EQ(h.grid->GetItemText(1, 5), "e");
   EXPECT_EQ(h.grid->GetItemText(1, 6), "1,6");
-  EXPECT_EQ(h.grid->GetItemText(2, 1), "2,1");  // hidden row
+  EXPECT_EQ(h.grid->GetItemText(2, 1), "2,1");  // hidden row: the next line goes below it
+  EXPECT_EQ(h.grid->GetItemText(3, 1), "g");
+  EXPECT_EQ(h.grid->GetItemText(3, 2), "h");
   EXPECT_FALSE(h.grid->GetCell(1, 3)->IsModified());
   EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_BEGINEDIT, 1, 1, 0},
                                          {GN_ENDEDIT, 1, 1, 0},
                                          {GN_BEGINEDIT, 1, 5, 0},
-                                         {GN_ENDEDIT, 1, 5, 0}}));
+                                         {GN_ENDEDIT, 1, 5, 0},
+                                         {GN_BEGINEDIT, 3, 1, 0},
+                                         {GN_ENDEDIT, 3, 1, 0},
+                                         {GN_BEGINEDIT, 3, 2, 0},
+                                         {GN_ENDEDIT, 3, 2, 0}}));
 }
 
 TEST(GridPaste, ComboCellChoosesTheOptionThatEqualsThePastedText) {
@@ -104,14 +111,17 @@ TEST(GridPaste, ComboCellChoosesTheOptionThatEqualsThePastedText) {
 }
 
 TEST(GridPaste, NothingInViewingModeOrOnAReadOnlyTarget) {
+  {
+    // Viewing mode gives every cell the kind 0.
+    GridHost h;
+    h.Fill(4, 4, GVT_READONLY);
+    Paste(h, 1, 1, "x\ty");
+    EXPECT_EQ(h.grid->GetItemText(1, 1), "1,1");
+    EXPECT_EQ(h.grid->GetItemText(1, 2), "1,2");
+    EXPECT_TRUE(h.notes.empty());
+  }
   GridHost h;
   h.Fill(4, 4);
-  {
-    gridtest::ViewingMode viewing;
-    Paste(h, 1, 1, "x\ty");
-  }
-  EXPECT_EQ(h.grid->GetItemText(1, 1), "1,1");
-  EXPECT_TRUE(h.notes.empty());
   h.grid->GetCell(2, 2)->nState |= GVIS_READONLY;
   QMimeData data;
   data.setText("z");
@@ -183,4 +193,62 @@ TEST(GridCommands, EditCommandsFollowTheirUpdateRules) {
   EXPECT_EQ(h.grid->GetItemText(2, 2), "9");
   QApplication::clipboard()->clear();
   EXPECT_FALSE(h.grid->IsCommandEnabled(CGridCtrl::ID_EDIT_PASTE));
+}
+
+TEST(GridPaste, LinesAndFieldsLandOnTheShownRowsAndColumns) {
+  GridHost h;
+  h.Fill(7, 6);
+  h.grid->SetRowHeight(3, 0);
+  h.grid->SetColumnWidth(3, 0);
+  Paste(h, 2, 2, "a\tb\tc\nd\te\tf\ng\th\ti");
+  const std::vector<std::pair<CCellID, std::string>> want = {
+      {{2, 2}, "a"}, {{2, 4}, "b"}, {{2, 5}, "c"}, {{4, 2}, "d"}, {{4, 4}, "e"},
+      {{4, 5}, "f"}, {{5, 2}, "g"}, {{5, 4}, "h"}, {{5, 5}, "i"}};
+  std::vector<Note> notes;
+  for (const auto& [id, text] : want) {
+    EXPECT_EQ(h.grid->GetItemText(id.row, id.col), text) << id.row << "," << id.col;
+    notes.emplace_back(GN_BEGINEDIT, id.row, id.col, 0);
+    notes.emplace_back(GN_ENDEDIT, id.row, id.col, 0);
+  }
+  EXPECT_EQ(h.Take(), notes);
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(h.grid->GetItemText(3, c), "3," + std::to_string(c));  // hidden row
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(h.grid->GetItemText(r, 3), std::to_string(r) + ",3");  // hidden column
+}
+
+TEST(GridPaste, AHugeFieldIsCutToTheCellLimitAtACharacterBoundary) {
+  GridHost h;
+  h.Fill(4, 4);
+  ASSERT_TRUE(h.Show());
+  std::string wide = "a";
+  for (int i = 0; i < 200000; ++i) wide += "电";  // 400001 bytes
+  const std::string narrow(1 << 20, '7');
+  Paste(h, 1, 1, (wide + "\t" + narrow + "\n8").c_str());
+  const std::string cut = h.grid->GetItemText(1, 1);
+  ASSERT_LE(cut.size(), CGridCtrl::kMaxPastedFieldBytes);
+  EXPECT_GE(cut.size(), CGridCtrl::kMaxPastedFieldBytes - 1);
+  EXPECT_EQ(cut, wide.substr(0, cut.size()));
+  EXPECT_EQ(cut.size() % 2, 1u);  // "a", then whole two-byte characters
+  EXPECT_EQ(h.grid->GetItemText(1, 2), narrow.substr(0, CGridCtrl::kMaxPastedFieldBytes));
+  EXPECT_EQ(h.grid->GetItemText(2, 1), "8");
+  qxtest::Shot(*h.grid, "grid_long_paste");
+}
+
+TEST(GridCut, TheFocusCellKeepsItsFocusAndItsFrame) {
+  GridHost h;
+  h.Fill(4, 4);
+  ASSERT_TRUE(h.Show());
+  h.grid->SetFocusCell(2, 2);
+  h.grid->SetSelectedRange(1, 1, 2, 2);
+  QTest::keyClick(h.grid, Qt::Key_X, Qt::ControlModifier);
+  ASSERT_EQ(h.grid->GetItemText(2, 2), "");
+  EXPECT_EQ(h.grid->GetFocusCell(), CCellID(2, 2));
+  EXPECT_TRUE(h.grid->GetItemState(2, 2) & GVIS_FOCUSED);
+  EXPECT_FALSE(h.grid->GetItemState(2, 2) & GVIS_SELECTED);
+  EXPECT_TRUE(h.grid->GetCell(2, 2)->IsModified());
+  QRect rc;
+  ASSERT_TRUE(h.grid->GetCellRect(2, 2, &rc));
+  qxtest::Shot(*h.grid, "grid_cut_focus_cell");
+  const QImage img = h.vp()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(rc.topLeft()), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(rc.center().x(), rc.top()), QColor(Qt::black));
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "controls/grid/gridctrl.h"
-#include "controls/grid/gridenv.h"
 
 namespace gridtest {
 
@@ -113,11 +112,5 @@ inline void TypeKeys(const char* text) {
 inline void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
-
-// Viewing mode for the life of the scope.
-struct ViewingMode {
-  ViewingMode() { gridenv::SetViewingMode(true); }
-  ~ViewingMode() { gridenv::SetViewingMode(false); }
-};
 
 }  // namespace gridtest

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 #include "controls/grid/gridedit.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/dialog.h"
@@ -112,14 +114,33 @@ class CLineGridDlg : public qxfw::Dialog {
   std::vector<std::pair<std::string, std::string>> read;
 };
 
+// Runs the dialog modally with `user` acting on it once it is active; the
+// dialog's result.
+int RunDialog(CLineGridDlg& dlg, const std::function<void(qxfw::Dialog&)>& user) {
+  bool driven = false;
+  qxfw::test::OnNextDialog(CLineGridDlg::kTemplate, [&](qxfw::Dialog& d) {
+    driven = true;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    user(d);
+  });
+  const int result = dlg.DoModal();
+  EXPECT_TRUE(driven);
+  return result;
+}
+
+// A click on a cell, then typing: the editor opens with the typed text.
+void ClickAndType(CGridCtrl* grid, int row, int col, const char* text) {
+  QRect rc;
+  ASSERT_TRUE(grid->GetCellRect(row, col, &rc));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rc.center());
+  gridtest::TypeKeys(text);
+}
+
 }  // namespace
 
 TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
   CLineGridDlg dlg;
-  bool driven = false;
-  qxfw::test::OnNextDialog(CLineGridDlg::kTemplate, [&](qxfw::Dialog& d) {
-    driven = true;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  EXPECT_EQ(RunDialog(dlg, [&](qxfw::Dialog& d) {
     CGridCtrl* grid = dlg.grid;
     EXPECT_EQ(grid->GetDlgCtrlID(), 6154);
     EXPECT_EQ(grid->property("windowClass").toString(), QString::fromLatin1(CGridCtrl::kWindowClass));
@@ -127,10 +148,7 @@ TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
 
     // The user clicks the primary rating of the first transformer, types 1200
     // and moves on with TAB to the secondary rating.
-    QRect rc;
-    ASSERT_TRUE(grid->GetCellRect(1, 1, &rc));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rc.center());
-    gridtest::TypeKeys("1200");
+    ClickAndType(grid, 1, 1, "1200");
     auto* list = qobject_cast<CGridCellList*>(grid->GetInPlaceEditor());
     ASSERT_NE(list, nullptr);
     QTest::keyClick(list, Qt::Key_Tab);
@@ -148,9 +166,7 @@ TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
     QTest::keyClick(list, Qt::Key_Tab);
     // Return belongs to the dialog: OK.
     QTest::keyClick(grid, Qt::Key_Return);
-  });
-  EXPECT_EQ(dlg.DoModal(), qxfw::IDOK);
-  ASSERT_TRUE(driven);
+  }), qxfw::IDOK);
   using Row = std::pair<std::string, std::string>;
   EXPECT_EQ(dlg.read, (std::vector<Row>{{"1200", "5.00"}, {"600", "5"}}));
   EXPECT_EQ(dlg.grid->GetCell(1, 2)->nCurSel, 0);
@@ -158,4 +174,25 @@ TEST(GridHost, TemplateGridIsFilledEditedAndReadBack) {
   EXPECT_EQ(dlg.grid->GetItemText(1, 0), "电流１（A）");
   // The dialog's handler table saw every change, the list picks with their index.
   EXPECT_EQ(dlg.endEdits, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}, {1, 2, 1}, {1, 2, 0}}));
+}
+
+TEST(GridHost, CtrlTabFromAnEditorGoesOnToTheDialogsButtons) {
+  CLineGridDlg dlg;
+  EXPECT_EQ(RunDialog(dlg, [&](qxfw::Dialog& d) {
+    CGridCtrl* grid = dlg.grid;
+    ClickAndType(grid, 1, 1, "1200");
+    ASSERT_NE(grid->GetInPlaceEditor(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetInPlaceEditor(), nullptr);
+    EXPECT_EQ(grid->GetFocusCell(), CCellID(1, 1));
+    QWidget* ok = d.item(1);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    // Back into the grid, which keeps its focus cell, and on to OK again.
+    QTest::keyClick(ok, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Space);
+  }), qxfw::IDOK);
+  EXPECT_EQ(dlg.read.at(0).first, "1200");
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controls/grid/gridedit.h"
+#include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
 
 using namespace gridctl;
@@ -369,4 +370,154 @@ TEST(GridLook, SystemColourChangeMovesOnlyTheColoursNobodySet) {
   QApplication::setPalette(saved);
   gridtest::Settle();
   EXPECT_EQ(h.grid->crTextBkColour, qxfw::FromQColor(saved.color(QPalette::Base)));
+}
+
+TEST(GridKeys, CtrlTabMovesToTheNextControlOfTheDialog) {
+  // From the grid itself and from each kind of in-place editor.
+  const CStringArray options = {"5.00", "1.00"};
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool forward;
+  } keys[] = {{Qt::Key_Tab, Qt::ControlModifier, true},
+              {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false},
+              {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, false}};
+  struct Start {
+    const char* name;
+    int type;
+    bool edit;  // an editor is open and holds the focus
+  } starts[] = {{"grid", GVT_EDIT, false}, {"edit", GVT_EDIT, true}, {"list", GVT_LIST, true},
+                {"combo", GVT_COMBO, true}};
+  for (const Start& s : starts)
+    for (const Key& k : keys) {
+      GridHost h;
+      h.Fill(6, 5, s.type);
+      for (int r = 1; r < 6; ++r)
+        for (int c = 1; c < 5; ++c) h.grid->GetCell(r, c)->pOptions = &options;
+      auto* before = new QLineEdit(&h.window);
+      auto* after = new QLineEdit(&h.window);
+      before->move(0, 250);
+      after->move(200, 250);
+      QWidget::setTabOrder(before, h.grid);
+      QWidget::setTabOrder(h.grid, after);
+      ASSERT_TRUE(h.Show());
+      h.grid->setFocus();
+      h.grid->SetFocusCell(2, 2);
+      if (s.edit) {
+        h.grid->OnEditCell(2, 2, GK_LBUTTON);
+        ASSERT_NE(h.grid->GetInPlaceEditor(), nullptr) << s.name;
+      }
+      QWidget* target = QApplication::focusWidget();
+      QTest::keyClick(target, k.key, k.mods);
+      gridtest::Settle();
+      const std::string what = std::string(s.name) + (k.forward ? " forward" : " back");
+      EXPECT_EQ(QApplication::focusWidget(), k.forward ? after : before) << what;
+      EXPECT_EQ(h.grid->GetFocusCell(), CCellID(2, 2)) << what;
+      EXPECT_EQ(h.grid->GetInPlaceEditor(), nullptr) << what;
+    }
+}
+
+TEST(GridKeys, CtrlTabFromAnEditKeepsWhatWasTyped) {
+  GridHost h;
+  h.Fill(6, 5);
+  auto* after = new QLineEdit(&h.window);
+  after->move(200, 250);
+  QWidget::setTabOrder(h.grid, after);
+  ASSERT_TRUE(h.Show());
+  h.grid->setFocus();
+  h.grid->SetFocusCell(2, 2);
+  QTest::keyClick(h.grid, Qt::Key_5);
+  ASSERT_NE(OpenEdit(h), nullptr);
+  h.Take();
+  QTest::keyClick(OpenEdit(h), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(h.grid->GetItemText(2, 2), "5");
+  EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_ENDEDIT, 2, 2, 0}}));  // no move, no next editor
+  EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
+TEST(GridMouse, SmallWheelStepsAddUpToWholeLines) {
+  // 3 lines of 20 pixels per notch of 120.
+  struct Case {
+    const char* name;
+    std::vector<int> deltas;
+    int scrolled;  // pixels up (negative: down)
+  } cases[] = {
+      {"one notch", {120}, 60},
+      {"eight touchpad steps of 15", {15, 15, 15, 15, 15, 15, 15, 15}, 60},
+      {"one step of 15", {15}, 0},
+      {"half notches down", {-60, -60}, -60},
+      {"a step of 40 is one line", {40}, 20},
+      {"a reversal drops what was left", {30, -30, -30}, -20},
+  };
+  for (const Case& c : cases) {
+    GridHost h(300, 200, false);
+    h.Fill(41, 4);
+    ASSERT_TRUE(h.Show());
+    h.grid->SetScrollPos32(Qt::Vertical, 200);
+    for (int d : c.deltas) {
+      QWheelEvent wheel(QPointF(50, 50), h.vp()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, d), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(h.vp(), &wheel);
+      gridtest::Settle();
+    }
+    EXPECT_EQ(h.grid->GetScrollPos32(Qt::Vertical), 200 - c.scrolled) << c.name;
+  }
+}
+
+TEST(GridKeys, MovesBringACutOffCellWhollyIntoView) {
+  // Rows of 20 and columns of 60 pixels under a fixed row and column: in
+  // 290 x 190, row 9 (y 180) and column 4 (x 240) are cut off at the edges;
+  // in 290 x 199 row 9 lacks only its last pixel line.
+  struct Case {
+    int height;
+    CCellID from;
+    Qt::Key key;
+    CCellID want;
+  } cases[] = {
+      {190, {8, 2}, Qt::Key_Down, {9, 2}},
+      {190, {2, 3}, Qt::Key_Right, {2, 4}},
+      {190, {2, 3}, Qt::Key_Tab, {2, 4}},
+      {199, {8, 2}, Qt::Key_Down, {9, 2}},
+  };
+  for (const Case& c : cases) {
+    GridHost h(290, c.height, false);
+    h.Fill(41, 5);
+    ASSERT_TRUE(h.Show());
+    h.grid->SetFocusCell(c.from);
+    QTest::keyClick(h.grid, c.key);
+    ASSERT_EQ(h.grid->GetFocusCell(), c.want) << c.key;
+    QRect rc;
+    ASSERT_TRUE(h.grid->GetCellRect(c.want.row, c.want.col, &rc)) << c.key;
+    EXPECT_TRUE(h.vp()->rect().contains(rc)) << c.key << ": cell at " << rc.x() << "," << rc.y();
+    qxtest::Shot(*h.grid, ("grid_moved_into_view_" + std::to_string(c.key) + "_" + std::to_string(c.height)).c_str());
+  }
+}
+
+TEST(GridMouse, DividerAfterAHiddenColumnSizesTheShownColumnLeftOfIt) {
+  GridHost h;
+  h.Fill(6, 5);
+  h.grid->SetColumnWidth(2, 0);
+  ASSERT_TRUE(h.Show());
+  // Columns 1 and 3 meet at x 120 with hidden column 2 between them.
+  const QPoint press(122, 10);
+  QTest::mouseMove(h.vp(), press);
+  ASSERT_EQ(h.grid->GetMouseMode(), MOUSE_OVER_COL_DIVIDE);
+  QTest::mousePress(h.vp(), Qt::LeftButton, {}, press);
+  QMouseEvent move(QEvent::MouseMove, QPointF(150, 10), h.vp()->mapToGlobal(QPointF(150, 10)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(h.vp(), &move);
+  QTest::mouseRelease(h.vp(), Qt::LeftButton, {}, QPoint(150, 10));
+  EXPECT_EQ(h.grid->GetColumnWidth(1), 90);
+  EXPECT_EQ(h.grid->GetColumnWidth(2), 0);
+  EXPECT_EQ(h.grid->GetColumnWidth(3), 60);
+  // A double click there fits column 1, and column 2 stays hidden.
+  h.grid->SetItemText(0, 1, "a header wider than sixty pixels");
+  const QPoint divider(152, 10);
+  QTest::mouseMove(h.vp(), divider);
+  ASSERT_EQ(h.grid->GetMouseMode(), MOUSE_OVER_COL_DIVIDE);
+  QTest::mouseDClick(h.vp(), Qt::LeftButton, {}, divider);
+  const QFont bold = CGridCtrl::HeavyFont(h.grid->GetFont());
+  EXPECT_EQ(h.grid->GetColumnWidth(1),
+            QFontMetrics(bold).horizontalAdvance("a header wider than sixty pixels") + 4 * h.grid->GetMargin());
+  EXPECT_EQ(h.grid->GetColumnWidth(2), 0);
 }

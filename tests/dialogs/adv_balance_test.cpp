@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 
 #include "adv_support.h"
@@ -348,3 +349,70 @@ TEST(BalancePwrDlg, TwoCompleteNeutralGroupsShowTheirBranchFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every cell of the column shows its whole text (and image).
+bool ColumnShowsItsTexts(CGridCtrl* g, int col) {
+  for (int r = 0; r < g->GetRowCount(); ++r)
+    if (g->GetCellExtent(r, col).width() > g->GetColumnWidth(col)) return false;
+  return true;
+}
+
+int ColumnsWidth(CGridCtrl* g) {
+  int w = 0;
+  for (int c = 0; c < g->GetColumnCount(); ++c) w += g->GetColumnWidth(c);
+  return w;
+}
+
+}  // namespace
+
+// The labels and the report are shown whole; a wider and taller dialog gives
+// the grid the room, the report column its width, and keeps the buttons at
+// the bottom right corner.
+TEST(BalanceDialogs, GridFollowsTheDialogAndTheReportTakesTheRoom) {
+  advtest::EditorMode mode;
+  WirBuilder b;
+  b.Transformer("自耦变", wir::TRN_MAIN, wir::WIND_AUTO, 1, 1, 2);
+  Yd11 cfg;
+  int widths[6] = {};
+  test::OnNextDialog(647, [&](Dialog& d) {
+    CGridCtrl* g = GridOf(d);
+    for (int c = 0; c < 6; ++c) widths[c] = g->GetColumnWidth(c);
+    EXPECT_TRUE(ColumnShowsItsTexts(g, 0));  // "公共绕组中性点分支"
+    test::Press(d, IDCANCEL);
+  });
+  CBalanceTrmcwDlg(&b.File()).DoModal();
+  EXPECT_GE(widths[0], 118);
+  EXPECT_EQ(widths[1], 182);
+  EXPECT_EQ(widths[4], 88);
+  EXPECT_GE(widths[5], 568);
+
+  test::OnNextDialog(642, [&](Dialog& d) {
+    CGridCtrl* g = GridOf(d);
+    test::Press(d, CBalanceDlgBase::kCheckButton);
+    EXPECT_TRUE(ColumnShowsItsTexts(g, CBalanceDlgBase::kReportCol));
+    advtest::Grab(&d, "642_before_resize");
+    const QSize start = d.size();
+    const QRect grid = g->geometry();
+    QWidget* ok = d.item(IDOK);
+    QWidget* check = d.item(CBalanceDlgBase::kCheckButton);
+    const QPoint okAt = ok->pos(), checkAt = check->pos();
+    d.resize(start + QSize(900, 200));
+    QApplication::processEvents();
+    advtest::Grab(&d, "642_resized");
+    EXPECT_EQ(g->geometry().size(), grid.size() + QSize(900, 200));
+    EXPECT_EQ(ok->pos(), okAt + QPoint(900, 200));
+    EXPECT_EQ(check->pos(), checkAt + QPoint(0, 200));
+    // No empty band right of the last column: the report column took it.
+    EXPECT_GE(ColumnsWidth(g), g->viewport()->width());
+    EXPECT_EQ(g->GetColumnWidth(1), 182);
+    // Smaller than the template it does not go.
+    d.resize(start - QSize(300, 100));
+    QApplication::processEvents();
+    EXPECT_GE(d.width(), start.width());
+    EXPECT_GE(d.height(), start.height());
+    test::Press(d, IDCANCEL);
+  });
+  CBalanceTrmDlg(&cfg.b.File(), wir::TRN_MAIN).DoModal();
+}

@@ -117,6 +117,23 @@ TEST(PumpStorageDlg, NoUsedDigitalChannelsStoresNoneForEveryState) {
   EXPECT_EQ(ExData(b.File()), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}));
 }
 
+// Index 255 means "none" in the block: the last channel of eight boards is
+// not offered, the one before it is.
+TEST(PumpStorageDlg, LastChannelOfEightBoardsIsNotOffered) {
+  advtest::EditorMode mode;
+  WirBuilder b(wir::RT_RI2Z_PUMPED, 1, 8);
+  ASSERT_EQ(b.File().GetCount(4), 256);
+  b.DChnl(254, 0, wir::DF_PLAIN, "开入255");
+  b.DChnl(255, 0, wir::DF_PLAIN, "开入256");
+  test::OnNextDialog(616, [&](Dialog& d) {
+    auto* combo = d.itemAs<QComboBox>(Dlg::kChannelCombo[0]);
+    EXPECT_GE(combo->findData(254), 0);
+    EXPECT_LT(combo->findData(255), 0);
+    test::Press(d, IDOK);
+  });
+  Dlg(&b.File()).DoModal();
+}
+
 TEST(PumpStorageDlg, ShortOrOverstatedBlocksAreReadAsFarAsTheyGo) {
   advtest::EditorMode mode;
   Pumped cfg;

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace qxfw;
+using advtest::OptionOf;
 using advtest::Text;
 using wirfix::WirBuilder;
 
@@ -128,6 +129,41 @@ TEST(U1ChnlsDlg, DcVoltageChoiceReplacesTheDcCurrentEntry) {
   EXPECT_EQ(v->byReversed, 0);
   EXPECT_EQ(f.U1U2CHMapGet(cfg.gen, 190, wir::CRIT_GENERATOR, wir::Q_DCI), nullptr);
   EXPECT_TRUE(f.U1U2CHMapGet(cfg.t, 140, wir::CRIT_TRN_DIFF, wir::Q_IA));
+}
+
+// A residual position holds one channel under either code of its pair:
+// choosing a channel of the other code replaces the entry.
+TEST(U1ChnlsDlg, ResidualChoiceReplacesTheEntryOfTheOtherCode) {
+  struct Case {
+    const char* what;
+    uint8_t oldCode, newCode;
+  } cases[] = {{"3Io by In", wir::Q_3I0, wir::Q_IN}, {"In by 3Io", wir::Q_IN, wir::Q_3I0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    advtest::EditorMode mode;
+    WirBuilder b{wir::RT_RE3R, 1, 0};
+    const uint32_t line = b.Line("线路一");
+    const uint32_t ct = b.CT(line, "线路一TA", 0, wir::ROLE_LINE_I1);
+    b.AChnl(3, ct, c.oldCode);
+    b.AChnl(4, ct, c.newCode);
+    b.Map(3, line, ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE);
+    CWIRFile& f = b.File();
+    int row = -1;
+    test::OnNextDialog(648, [&](Dialog& d) {
+      CGridCtrl* g = Of(d).SingleGrid();
+      for (int r = 1; r < g->GetRowCount(); ++r)
+        if (g->GetRowHeight(r) > 0 && OptionOf(g, r, 1, 3) >= 0 && g->GetCell(r, 1)->nCurSel == OptionOf(g, r, 1, 3))
+          row = r;
+      ASSERT_GT(row, 0);
+      advtest::ChooseOption(g, row, 1, OptionOf(g, row, 1, 4));
+      test::Press(d, IDOK);
+    });
+    CU1ChnlsDlg(&f).DoModal();
+    const U1U2CH_MAP* e = f.U1U2CHMapGet(line, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, c.newCode);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(wirfix::Val(e->wChnl), 4);
+    EXPECT_EQ(f.U1U2CHMapGet(line, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, c.oldCode), nullptr);
+  }
 }
 
 TEST(U1ChnlsDlg, AutotransformerDifferentialBranchesAlsoFeedTheSplitSideCriterion) {

@@ -5,6 +5,7 @@
 
 #include "dialogs/channel/achnldlg.h"
 #include "tests/dialogs/chdlg_util.h"
+#include "tests/fixtures/conbuilder.h"
 #include "tests/fixtures/wirbuilder.h"
 #include "platform/ui/prompt.h"
 
@@ -165,6 +166,40 @@ TEST_F(AChnlDlgTest, KindButtonsRestoreStoredValuesOrDefaults) {
     EXPECT_EQ(Text(d, 6100), "180");
     EXPECT_EQ(Combo(d, 6063)->count(), 6);
     EXPECT_EQ(Text(d, 6033), "5#交流电压");
+  });
+}
+
+// A record of a kind byte the old format does not know converts to a
+// channel in use without a kind: the dialog shows no kind's fields.
+TEST(AChnlDlgConverted, AChannelWithoutKindShowsNoKindsGroupUntilOneIsApplied) {
+  ScopedMode mode(false);
+  CWIRFile w;
+  ASSERT_EQ(fixtures::legacy::ReadImage(fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon()), w), 1);
+  ASSERT_EQ(w.GetAChnl(9)->byUsed, 1);
+  ASSERT_EQ(w.GetAChnl(9)->byKind, 0);
+  const std::vector<uint8_t> before = wirfix::Snapshot(w);
+  const int sensorGroup[] = {6207, 6202, 6024, 6204, 6039, 6169, 6141};
+  const int convGroup[] = {6208, 6210, 6025, 6211, 6026, 6069, 6032, 6212, 6028, 6213};
+  CAChnlDlg dlg(&w, 9);
+  int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Shot(d, "646_no_kind");
+    EXPECT_TRUE(Checked(d, 6081));
+    for (int id : sensorGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDCANCEL);
+  EXPECT_EQ(wirfix::Snapshot(w), before);
+
+  CAChnlDlg again(&w, 9);
+  RunDialog(again, [&](qxfw::Dialog& d) {
+    Press(d, 6082);
+    for (int id : sensorGroup) EXPECT_TRUE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    Shot(d, "646_no_kind_then_current");
+    Press(d, 6083);
+    for (int id : sensorGroup) EXPECT_FALSE(Shown(d, id)) << id;
+    for (int id : convGroup) EXPECT_TRUE(Shown(d, id)) << id;
   });
 }
 
@@ -450,4 +485,64 @@ TEST_F(AChnlDlgTest, ViewingModeOnlyShows) {
     EXPECT_FALSE(Enabled(d, 6047));
     Shot(d, "646_viewing");
   });
+}
+
+// Moving channel 0 from 1#母线's PT to a sensor of 2#母线: the first bus keeps
+// no entry on it, whether the sensor exists or is made in the dialog.
+TEST_F(AChnlDlgTest, AnotherSensorTakesTheChannelOutOfTheOldUnitsEntries) {
+  struct Case {
+    const char* what;
+    bool newSensor;
+  } cases[] = {{"existing sensor", false}, {"new sensor without a position", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Station st;
+    const uint32_t bus2 = st.b.Bus("2#母线");
+    st.b.PT(bus2, "2#母线PT", 0, wir::ROLE_BUS_U);
+    CAChnlDlg dlg(&st.f(), 0);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](qxfw::Dialog& d) {
+                          Choose(d, 6018, Index(d, 6018, "2#母线"));
+                          Choose(d, 6022, c.newSensor ? 0 : Index(d, 6022, "2#母线PT"));
+                          if (c.newSensor) TypeCombo(d, 6033, "新PT");
+                          Press(d, qxfw::IDOK);
+                        }),
+              qxfw::IDOK);
+    const UNIT2_STRUCT* s = st.f().GetUnit2(static_cast<uint32_t>(st.ch(0).dwU2ID));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Val(s->dwOwner), bus2);
+    EXPECT_EQ(s->byRole, wir::ROLE_BUS_U) << "the role reading would give it";
+    const auto* maps = static_cast<const U1U2CH_MAP*>(st.f().GetUnit(12));
+    for (int i = 0; i < st.f().GetCount(12); ++i)
+      if (maps[i].wChnl == 0) EXPECT_NE(Val(maps[i].dwU1ID), st.bus);
+    const U1U2CH_MAP* e = st.f().U1U2CHMapGet(bus2, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE, wir::Q_UA);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Val(e->wChnl), 0);
+    EXPECT_EQ(Val(e->dwU2ID), s->dwID);
+  }
+}
+
+// A position picked for a new sensor does not follow the user to an
+// existing sensor, whose list hides it.
+TEST_F(AChnlDlgTest, HiddenPositionListGivesNoEntry) {
+  const uint32_t pt2 = s_.b.PT(s_.trn, "主变高压侧PT", wir::SIDE_HV, wir::ROLE_TRN_HV_U);
+  CAChnlDlg dlg(&s_.f(), 5);
+  ASSERT_EQ(RunDialog(dlg,
+                      [&](qxfw::Dialog& d) {
+                        Press(d, 6081);
+                        Choose(d, 6018, Index(d, 6018, "1#主变"));
+                        Choose(d, 6022, 0);
+                        const int picked = Combo(d, 6063)->currentIndex();
+                        Choose(d, 6033, Combo(d, 6033)->count() - 1);
+                        Choose(d, 6022, Index(d, 6022, "主变高压侧PT"));
+                        ASSERT_FALSE(Shown(d, 6033));
+                        Choose(d, 6063, picked);
+                        qxfw::test::SetText(d, 6011, QStringLiteral("高压侧U"));
+                        Press(d, qxfw::IDOK);
+                      }),
+            qxfw::IDOK);
+  ASSERT_EQ(Val(s_.ch(5).dwU2ID), pt2);
+  const auto* maps = static_cast<const U1U2CH_MAP*>(s_.f().GetUnit(12));
+  for (int i = 0; i < s_.f().GetCount(12); ++i)
+    if (maps[i].wChnl == 5) EXPECT_EQ(maps[i].wRole, wir::ROLE_TRN_HV_U) << maps[i].wKind;
 }

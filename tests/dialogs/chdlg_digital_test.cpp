@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "dialogs/channel/dchnldlg.h"
+#include "editor/codetexts.h"
 #include "platform/ui/prompt.h"
 #include "tests/dialogs/chdlg_util.h"
+#include "tests/fixtures/conbuilder.h"
 #include "tests/fixtures/wirbuilder.h"
 
 using namespace chdlgtest;
@@ -49,7 +51,7 @@ TEST_F(DChnlDlgTest, OpensWithTheFlagThatTheSignalTypeAdmits) {
   };
   const Case cases[] = {
       {"new channel", 0, 0, 0, "保护动作", "跳A相"},
-      {"breaker list lacks 44", 1, wir::SIG_BREAKER, wir::DF_TRIP_3PH, "开关状态", "状态"},
+      {"breaker list lacks 44", 1, wir::SIG_BREAKER, wir::DF_TRIP_3PH, "开关状态", "三跳"},
       {"alarm", 1, wir::SIG_ALARM, wir::DF_CT_BROKEN, "装置告警", "TA断线"},
       {"code below 40 takes the second entry", 1, wir::SIG_OTHER, 3, "其他", "收信"},
   };
@@ -200,6 +202,92 @@ TEST_F(DChnlDlgTest, UnchangedOkCancelsUnlessTheRecordCarriesStrayBytes) {
   EXPECT_EQ(wirfix::Snapshot(b.File()), settled);
 }
 
+TEST_F(DChnlDlgTest, StoredNormalStateTheListDoesNotKnowIsKept) {
+  struct Case {
+    uint8_t stored;
+    int choose;  // -1: the list is left as it opens
+    uint8_t expected;
+  } cases[] = {{7, -1, 7}, {7, 1, 1}, {1, -1, 1}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.stored));
+    ch(0).byNormal = c.stored;
+    CDChnlDlg dlg(&b.File(), 0);
+    RunDialog(dlg, [&](qxfw::Dialog& d) {
+      if (c.stored > 1) EXPECT_EQ(Combo(d, 6114)->currentIndex(), -1);
+      if (c.choose >= 0) Choose(d, 6114, c.choose);
+      Type(d, 6011, "改名");  // so that OK writes the record
+      Press(d, qxfw::IDOK);
+    });
+    EXPECT_EQ(ch(0).byNormal, c.expected);
+    EXPECT_STREQ(ch(0).szName, "改名");
+    std::strcpy(ch(0).szName, "线路一重合闸");
+  }
+}
+
+// An old recorder's file converts to codes that the list of their class
+// lacks; the list offers such a stored code with its own text.
+TEST(DChnlDlgConverted, AStoredCodeTheListLacksIsOfferedAndKept) {
+  ScopedMode mode(false);
+  CWIRFile w;
+  ASSERT_EQ(fixtures::legacy::ReadImage(fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon()), w), 1);
+  struct Case {
+    int chnl;
+    uint8_t code;
+    const char* type;
+    std::vector<std::string> items;
+  };
+  const std::vector<std::string> breaker = {"状态", "A相跳闸", "B相跳闸", "C相跳闸", "重合闸"};
+  const Case cases[] = {
+      {0, wir::DF_ZERO_SEQ, "保护动作", {}},
+      {1, wir::DF_OTHER, "其他", {"信号", "收信", "发信", "其他"}},
+      {2, wir::DF_TRIP_3PH, "开关状态", {"状态", "A相跳闸", "B相跳闸", "C相跳闸", "重合闸", "三跳"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chnl);
+    ASSERT_EQ(w.GetDChnl(c.chnl)->byCode, c.code);
+    const CHNL_STRUCT before = *w.GetDChnl(c.chnl);
+    CDChnlDlg dlg(&w, c.chnl);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      if (c.chnl == 2) Shot(d, "614_stored_code");
+      EXPECT_EQ(Text(d, 6064), c.type);
+      EXPECT_EQ(Text(d, 6063), QuantityName(c.code));
+      if (!c.items.empty()) EXPECT_EQ(Items(d, 6063), c.items);
+      else EXPECT_EQ(Items(d, 6063).back(), "零序");
+      Press(d, qxfw::IDOK);
+    });
+    EXPECT_EQ(rc, qxfw::IDCANCEL);
+    EXPECT_EQ(std::memcmp(w.GetDChnl(c.chnl), &before, sizeof before), 0);
+  }
+
+  // Only the list of the stored signal type offers it: in any other list a
+  // code that it lacks goes to the first entry.
+  std::vector<std::string> breakerAndStored = breaker;
+  breakerAndStored.push_back("三跳");
+  CDChnlDlg dlg(&w, 2);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Choose(d, 6064, 0);
+    EXPECT_EQ(Text(d, 6063), "跳三相");  // the protection list has 44
+    EXPECT_EQ(Items(d, 6063).size(), 17u);
+    Choose(d, 6064, 2);
+    EXPECT_EQ(Items(d, 6063), (std::vector<std::string>{"位置", "接地"}));
+    EXPECT_EQ(Text(d, 6063), "位置");
+    Choose(d, 6064, 0);
+    Choose(d, 6063, 5);  // 跳三相 again
+    Choose(d, 6064, 1);
+    EXPECT_EQ(Text(d, 6063), "三跳");
+    Choose(d, 6063, 1);  // A相跳闸
+    Choose(d, 6064, 3);
+    EXPECT_EQ(Text(d, 6063), "告警");
+    Choose(d, 6064, 1);
+    EXPECT_EQ(Items(d, 6063), breakerAndStored);
+    EXPECT_EQ(Text(d, 6063), "状态");
+    Choose(d, 6063, 4);  // 重合闸
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDOK);
+  EXPECT_EQ(w.GetDChnl(2)->byCode, wir::DF_RECLOSE);
+}
+
 TEST_F(DChnlDlgTest, AutoNameWithoutUnitNumbersTheChannel) {
   CDChnlDlg dlg(&b.File(), 4);
   RunDialog(dlg, [&](qxfw::Dialog& d) {
@@ -227,7 +315,7 @@ TEST_F(DChnlDlgTest, ViewingModeOnlyShows) {
   ScopedMode viewing(true);
   CDChnlDlg dlg(&b.File(), 0);
   RunDialog(dlg, [&](qxfw::Dialog& d) {
-    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, qxfw::IDOK}) EXPECT_FALSE(Enabled(d, id)) << id;
+    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, 6064, qxfw::IDOK}) EXPECT_FALSE(Enabled(d, id)) << id;
     EXPECT_TRUE(Enabled(d, qxfw::IDCANCEL));
   });
 }

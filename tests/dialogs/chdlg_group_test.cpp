@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "controls/grid/gridctrl.h"
 #include "dialogs/channel/achnlgroupdlg.h"
@@ -291,4 +293,103 @@ TEST_F(GroupDlgTest, ExpertModeOpensTheValueCells) {
     EXPECT_EQ(g->GetCell(1, 4)->pOptions->size(), 3u);
     EXPECT_TRUE(Enabled(d, 6039));
   });
+}
+
+namespace {
+
+// Line A's CT on channels 4 to 7 (Ia, Ib, Ic, 3Io) with its derived map
+// entries; line B with a CT on its second position and no channel yet.
+class GroupRewireTest : public ::testing::Test {
+ protected:
+  GroupRewireTest() {
+    lineA = b.Line("线路A");
+    lineB = b.Line("线路B");
+    ctA = b.CT(lineA, "A-TA1", 0, wir::ROLE_LINE_I1);
+    ctB = b.CT(lineB, "B-TA2", 0, wir::ROLE_LINE_I2);
+    const char* names[] = {"Ia", "Ib", "Ic", "3Io"};
+    for (int i = 0; i < 4; ++i) b.AChnl(4 + i, ctA, static_cast<uint8_t>(wir::Q_IA + i), names[i]);
+    b.File().U1U2CHMapFill();
+  }
+  std::vector<U1U2CH_MAP> EntriesOf(uint32_t unit) {
+    std::vector<U1U2CH_MAP> out;
+    const auto* maps = static_cast<const U1U2CH_MAP*>(b.File().GetUnit(12));
+    for (int i = 0; i < b.File().GetCount(12); ++i)
+      if (maps[i].dwU1ID == unit) out.push_back(maps[i]);
+    return out;
+  }
+  int Run(const std::function<void(qxfw::Dialog&)>& drive) {
+    CAChnlGroupDlg dlg(&b.File(), 4, 4);
+    return RunDialog(dlg, [&](qxfw::Dialog& d) {
+      drive(d);
+      Press(d, qxfw::IDOK);
+    });
+  }
+
+  CHNL_STRUCT& ch(int i) { return *b.File().GetAChnl(i); }
+
+  ScopedMode mode_{false};
+  wirfix::WirBuilder b;
+  uint32_t lineA, lineB, ctA, ctB;
+};
+
+}  // namespace
+
+TEST_F(GroupRewireTest, AnotherUnitsSensorTakesTheChannelsFromTheOldUnitsEntries) {
+  ASSERT_EQ(EntriesOf(lineA).size(), 4u);
+  ASSERT_EQ(Run([&](qxfw::Dialog& d) {
+              Choose(d, 6018, Index(d, 6018, "线路B"));
+              Choose(d, 6022, Index(d, 6022, "B-TA2"));
+            }),
+            qxfw::IDOK);
+  for (int i = 4; i < 8; ++i) ASSERT_EQ(Val(ch(i).dwU2ID), ctB);
+  EXPECT_TRUE(EntriesOf(lineA).empty());
+  const U1U2CH_MAP* ia = b.File().U1U2CHMapGet(lineB, wir::ROLE_LINE_I2, wir::CRIT_LINE, wir::Q_IA);
+  ASSERT_NE(ia, nullptr);
+  EXPECT_EQ(Val(ia->wChnl), 4);
+}
+
+TEST_F(GroupRewireTest, PositionPickedForANewSensorIsForgottenWhenAnExistingOneIsChosen) {
+  ASSERT_EQ(Run([&](qxfw::Dialog& d) {
+              Choose(d, 6018, Index(d, 6018, "线路B"));
+              Choose(d, 6022, 0);  // the new-sensor item: the position list shows
+              Choose(d, 6033, Index(d, 6033, "电流１"));
+              Choose(d, 6022, Index(d, 6022, "B-TA2"));
+              ASSERT_FALSE(Shown(d, 6033));
+            }),
+            qxfw::IDOK);
+  for (const U1U2CH_MAP& e : EntriesOf(lineB)) EXPECT_EQ(e.wRole == wir::ROLE_LINE_I1, false) << e.wChnl;
+  EXPECT_NE(b.File().U1U2CHMapGet(lineB, wir::ROLE_LINE_I2, wir::CRIT_LINE, wir::Q_IA), nullptr);
+  EXPECT_EQ(b.File().GetUnit2(ctB)->byRole, wir::ROLE_LINE_I2);
+}
+
+TEST_F(GroupRewireTest, NewSensorWithoutAPositionGetsTheRoleOfItsUnit) {
+  ASSERT_EQ(Run([&](qxfw::Dialog& d) {
+              Choose(d, 6018, Index(d, 6018, "线路B"));
+              Choose(d, 6022, 0);
+              TypeCombo(d, 6033, "新TA");
+            }),
+            qxfw::IDOK);
+  const UNIT2_STRUCT* s = b.File().GetUnit2(static_cast<uint32_t>(ch(4).dwU2ID));
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->szName, "线路B新TA");
+  EXPECT_EQ(s->byRole, wir::ROLE_LINE_I1);
+  const std::vector<U1U2CH_MAP> entries = EntriesOf(lineB);
+  ASSERT_EQ(entries.size(), 4u);
+  for (const U1U2CH_MAP& e : entries) EXPECT_NE(e.wRole, 0) << e.wChnl;
+  EXPECT_NE(b.File().U1U2CHMapGet(lineB, wir::ROLE_LINE_I1, wir::CRIT_LINE, wir::Q_IA), nullptr);
+}
+
+TEST_F(GroupRewireTest, RowUntickedWithAPositionLeavesNoEntryOnItsChannel) {
+  ASSERT_EQ(Run([&](qxfw::Dialog& d) {
+              Choose(d, 6022, 0);
+              Choose(d, 6033, Index(d, 6033, "电流２"));
+              CGridCtrl* g = GridOf(d);
+              QRect r;
+              ASSERT_TRUE(g->GetCellRect(4, 0, &r));
+              QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            }),
+            qxfw::IDOK);
+  EXPECT_FALSE(ch(7).byUsed);
+  for (const U1U2CH_MAP& e : EntriesOf(lineA)) EXPECT_NE(Val(e.wChnl), 7) << e.wRole;
+  EXPECT_TRUE(b.File().U1U2CHMapGet(lineA, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, wir::Q_3I0) == nullptr);
 }

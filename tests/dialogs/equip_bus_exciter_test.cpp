@@ -3,6 +3,11 @@
 #include "dialogs/equip/tvdlg.h"
 #include "tests/dialogs/equip_fixture.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
 using namespace eqtest;
 using qxfw::prompt::Script;
 
@@ -118,4 +123,27 @@ TEST(ExciterDialog, VanishedGeneratorLeavesNoneSelectedAndStoresZero) {
   });
   ASSERT_EQ(result, qxfw::IDOK);
   EXPECT_EQ(wirfix::Val(unit.Exc.dwGenID), 0u);
+}
+
+// The related-generator list is wide enough for its items, the first
+// "〈未关联任何发电机〉" included, and its drop-down for the longest name.
+TEST(ExciterDialog, GeneratorListShowsItsItemsWhole) {
+  wirfix::WirBuilder b;
+  b.Generator("1#发电机");
+  b.Generator("一号机组汽轮发电机组（扩建工程）");
+  UNIT1_STRUCT unit = NewUnit(b.File(), wir::UNIT_EXCITER);
+  CExciterParamDlg dlg(&b.File(), &unit);
+  RunDlg(dlg, [&] {
+    auto* list = dlg.itemAs<QComboBox>(IDC_EXC_GENERATOR);
+    ASSERT_EQ(list->count(), 3);
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list);
+    const QFontMetrics fm(list->font());
+    EXPECT_GE(field.width(), fm.horizontalAdvance(list->itemText(0)));
+    EXPECT_LE(list->geometry().right(), dlg.GetSensorGrid()->geometry().right());
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->itemText(i)));
+    EXPECT_GE(list->view()->minimumWidth(), widest);
+  });
 }

@@ -7,6 +7,9 @@
 #include "dialogs/equip/tvdlg.h"
 #include "tests/dialogs/equip_fixture.h"
 
+#include <QImage>
+#include <QPainter>
+
 using namespace eqtest;
 using qxfw::prompt::Script;
 
@@ -237,4 +240,29 @@ TEST(EquipFrame, ViewingModeMakesCellsReadOnlyAndDisablesOk) {
     qxfw::test::Press(dlg, qxfw::IDOK);
   });
   EXPECT_EQ(result, qxfw::IDCANCEL);
+}
+
+// The row marks are drawn on a transparent ground: drawn on the white row
+// header, the empty box, the cross and the grey tick show no green at all
+// (antialiased edges on a colour key would leave a green fringe).
+TEST(EquipFrame, RowMarksHaveNoGreenFringe) {
+  CGridImageList images;
+  ASSERT_TRUE(images.Create(CEquipParamDlg::RowMarkStrip(), 16, QColor(0, 255, 0)));
+  ASSERT_EQ(images.GetImageCount(), 4);
+  for (int mark : {MARK_EMPTY, MARK_CROSS, MARK_GREY_TICK}) {
+    SCOPED_TRACE(mark);
+    QImage shown(16, 16, QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    {
+      QPainter p(&shown);
+      images.Draw(p, mark, QPoint(0, 0));
+    }
+    int greenish = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.green() > c.red() + 30 && c.green() > c.blue() + 30) ++greenish;
+      }
+    EXPECT_EQ(greenish, 0);
+  }
 }

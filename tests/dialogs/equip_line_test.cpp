@@ -117,9 +117,7 @@ TEST(LineDialog, ChecksInOrderWithFocus) {
       for (int id : c.typed) qxfw::test::SetText(dlg, id, "0.25");
       qxfw::test::Press(dlg, qxfw::IDOK);
       EXPECT_TRUE(dlg.isVisible());
-      if (c.focus != IDC_LINE_RATED_I) {  // the hidden edit cannot hold it
-        EXPECT_EQ(FocusId(), c.focus);
-      }
+      EXPECT_EQ(FocusId(), c.focus);  // the rated-current edit comes out to take it
     });
     ASSERT_EQ(script.Prompts().size(), 1u);
     EXPECT_EQ(script.Prompts()[0].text, c.message);

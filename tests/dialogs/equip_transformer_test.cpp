@@ -1,7 +1,10 @@
 // The transformer dialogs: defaults per kind, the winding-type and branch
 // rules on both grids, the connection lists and what OK writes.
+#include <memory>
+
 #include "dialogs/equip/trndlg.h"
 #include "tests/dialogs/equip_fixture.h"
+#include "tests/fixtures/conbuilder.h"
 
 using namespace eqtest;
 using qxfw::prompt::Script;
@@ -57,6 +60,53 @@ TEST(TransformerDialog, NewMainTransformerOpensThreeWindingWithFirstBranchRows) 
     EXPECT_EQ(Cell(dlg, 1, 1), "2000");
     EXPECT_EQ(Cell(dlg, 3, 0), "中压侧１分支电流（A）");
   });
+}
+
+// A transformer converted from an old line recorder has no side voltages,
+// only the unit's rated voltage: that is the high side's proposal.
+TEST(TransformerDialog, ConvertedTransformerProposesItsRatedVoltageForTheHighSide) {
+  CWIRFile w;
+  ASSERT_EQ(fixtures::legacy::ReadImage(fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon()), w), 1);
+  const UNIT1_STRUCT* converted = w.GetUnit1(w.FindUnit1("1号主变"));
+  ASSERT_NE(converted, nullptr);
+  ASSERT_EQ(wirfix::Val(converted->Trn.Side[wir::TRN_SIDE_HV].dRatedU), 0.0);
+  UNIT1_STRUCT unit = *converted;
+  CMainTrnParamDlg dlg(&w, &unit);
+  const int result = RunDlg(dlg, [&] {
+    EXPECT_EQ(WCell(dlg, 1, 1), "220");
+    EXPECT_EQ(WCell(dlg, 2, 1), "220");
+    EXPECT_EQ(WCell(dlg, 3, 1), "110");
+    qxfw::test::Press(dlg, qxfw::IDOK);
+  });
+  ASSERT_EQ(result, qxfw::IDOK);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_HV].dRatedU), 220.0);
+
+  // Each kind: the unit's voltage when it is one, else the kind's default;
+  // a high side of its own stays.
+  enum Kind { MAIN, AUX, EXCI };
+  struct Case {
+    Kind kind;
+    double ratedU, high;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {MAIN, 0.0, 0.0, "500"},   {MAIN, 0.5, 0.0, "500"}, {MAIN, 1.0, 0.0, "1"},  {MAIN, 220.0, 330.0, "330"},
+      {MAIN, 220.0, 0.9, "220"}, {AUX, 10.5, 0.0, "10.5"}, {AUX, 0.0, 0.0, "110"}, {EXCI, 20.0, 0.0, "20"},
+      {EXCI, 0.0, 0.0, "35"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " kind " + std::to_string(c.kind));
+    wirfix::WirBuilder b;
+    const uint8_t subtype = c.kind == MAIN ? wir::TRN_MAIN : c.kind == AUX ? wir::TRN_STATION : wir::TRN_EXCITATION;
+    UNIT1_STRUCT u = NewUnit(b.File(), wir::UNIT_TRANSFORMER, subtype);
+    u.dRatedU = c.ratedU;
+    u.Trn.Side[wir::TRN_SIDE_HV].dRatedU = c.high;
+    std::unique_ptr<CTrnParamDlg> d;
+    if (c.kind == MAIN) d = std::make_unique<CMainTrnParamDlg>(&b.File(), &u);
+    else if (c.kind == AUX) d = std::make_unique<CAuxTrnParamDlg>(&b.File(), &u);
+    else d = std::make_unique<CExciTrnParamDlg>(&b.File(), &u);
+    RunDlg(*d, [&] { EXPECT_EQ(WCell(*d, 1, 1), c.shown); });
+  }
 }
 
 TEST(TransformerDialog, BranchesAndAutotransformerShowTheirRows) {

@@ -95,14 +95,14 @@ TEST(ReviewEquip, ViewingModeDisablesEachDialogsList) {
     std::set<int> disabled;  // in viewing mode, besides those disabled anyway
   } const cases[] = {
       {606, wir::UNIT_BUS, 0, {6011}},
-      {605, wir::UNIT_EXCITER, 0, {6011, 6018, 6053, 6021, 6049}},
+      {605, wir::UNIT_EXCITER, 0, {6011, 6018, 6053, 6021, 6049, 6217}},
       {607, wir::UNIT_LINE, 0, {6011, 6019, 6021, 6023, 6053, 6058, 6115, 6028, 6031, 6034, 6037, 6099, 6097, 6056, 6057,
                            6048, 6052, 6158, 6059}},
       {604, wir::UNIT_TRANSFORMER, wir::TRN_MAIN, {6011, 6216, 6038, 6053, 6177}},
       {649, wir::UNIT_TRANSFORMER, wir::TRN_STATION, {6011, 6216, 6038, 6053, 6177}},
       {650, wir::UNIT_TRANSFORMER, wir::TRN_EXCITATION, {6011, 6216, 6038, 6053, 6177}},
       {603, wir::UNIT_GENERATOR, 0, {6011, 6018, 6053, 6021, 6023, 6029, 6036, 6141, 6066, 6047, 6051, 6041, 6044, 6042,
-                                6142, 6150, 6143, 6149, 6144, 6145}},
+                                6142, 6150, 6143, 6149, 6144, 6145, 6043, 6146, 6222}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.subtype);

@@ -207,4 +207,47 @@ TEST(AdvancedCommands, TransformerListDeletionsAreKeptExceptInViewingMode) {
   }
 }
 
+TEST(AdvancedCommands, TransformerListClosedWithoutDeletingLeavesTheDocumentUnmodified) {
+  advtest::EditorMode mode;
+  WirBuilder b;
+  b.PT(b.Bus("1#母线"), "1#母线PT");
+  Doc d(b);
+  const auto before = Snapshot(d.wir());
+  prompt::Script script;
+  test::OnNextDialog(640, [&](Dialog& dlg) {
+    advtest::ClickRow(dynamic_cast<CU2ListDlg&>(dlg).List(), 0);
+    dlg.OnCancel();
+  });
+  EXPECT_TRUE(d.doc.ExecuteCommand(kU2List));
+  EXPECT_EQ(test::PendingDialogScripts(), 0u);
+  EXPECT_FALSE(d.doc.IsModified());
+  EXPECT_EQ(Snapshot(d.wir()), before);
+  EXPECT_TRUE(script.Prompts().empty());
+}
+
+// A configuration that cannot be copied (a board count beyond the limit):
+// the command says so instead of doing nothing, and opens no dialog.
+TEST(AdvancedCommands, WorkingCopyThatCannotBeMadeIsReported) {
+  for (UINT command : {kEquipChannels, kMainTr, kU2List}) {
+    SCOPED_TRACE(command);
+    advtest::EditorMode mode;
+    Balanced cfg;
+    Doc d(cfg.b);
+    d.wir().GetHead()->nADSP = wir::kMaxADSP + 1;
+    bool opened = false;
+    for (int id : {648, 642, 640}) test::OnNextDialog(id, [&](Dialog& dlg) {
+        opened = true;
+        dlg.OnCancel();
+      });
+    prompt::Script script;
+    d.doc.ExecuteCommand(command);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(script.Prompts().size(), 1u);
+    EXPECT_EQ(script.Prompts()[0].text, "无法为该对话框准备配置数据！");
+    EXPECT_EQ(script.Prompts()[0].style, 16u);
+    EXPECT_FALSE(d.doc.IsModified());
+    test::ClearDialogScripts();
+  }
+}
+
 }  // namespace

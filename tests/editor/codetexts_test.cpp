@@ -138,12 +138,15 @@ TEST(CodeTexts, DigitalFlagTextByClassAndCode) {
     const char* text;
   };
   const Case cases[] = {
-      {3, 41, "位置"},     // not in the disconnector list: its first row
+      {3, 41, "A跳"},      // not in the disconnector list: the code's own name
       {3, 49, "接地"},
       {0, 44, "跳三相"},   // no class yet: the protection-action list
       {1, 44, "跳三相"},
       {2, 45, "重合闸"},
-      {2, 44, "状态"},     // not a breaker code
+      {2, 44, "三跳"},     // not a breaker code
+      {1, 50, "零序"},     // in no list
+      {2, 63, "其他"},
+      {1, 64, "动作"},     // a code without a name: the list's first row
       {4, 62, "通道故障"},
       {5, 52, "发信"},
       {6, 41, "跳A相"},    // a class past the lists reads the protection list

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "editor/interchange/ctrlblockini.h"
@@ -126,7 +127,9 @@ TEST(ImportCtrlBlockIni, GeneralFullScaleRule) {
 }
 
 TEST(ImportCtrlBlockIni, ObjectsWithoutUsableRatingsAreLeftOut) {
-  // Each of these comes before a good object, which must take channel 0.
+  // Each of these comes before a good object. The bad object's channel 0
+  // stays as it was and the good one takes channel 1, so that the channels
+  // keep the order of the concentrator.
   const char* bad[] = {
       "ACC,0,1,600,1000,0,50",         // primary rating 0
       "ACC,600,-1,600,1000,0,50",      // negative secondary
@@ -144,12 +147,14 @@ TEST(ImportCtrlBlockIni, ObjectsWithoutUsableRatingsAreLeftOut) {
     uint32_t line = c.Unit(2, 0, "L");
     uint32_t ct = c.Transformer(2, line, "CT", 1200, 5);
     c.Analog(0, "keep", 2, 5, ct);
-    c.wir.GetAChnl(0)->byUsed = 0;
+    const CHNL_STRUCT before = *c.wir.GetAChnl(0);
     Import(c, std::string("[SVCB]\nDO=d,Picked,bad,A,") + values + "\nDO=d,Picked,good,B,ACC,600,1,600,463,0,50\n",
            CTRLBLOCK_IMPORT_SV);
-    EXPECT_EQ(NameOf(c.wir.GetAChnl(0)), "0x0000 good");
-    EXPECT_EQ(+c.wir.GetAChnl(1)->byUsed, 0);
-    EXPECT_DOUBLE_EQ(+c.wir.GetUnit2(ct)->Pt.dPrimary, 600);
+    EXPECT_EQ(std::memcmp(c.wir.GetAChnl(0), &before, sizeof before), 0);
+    EXPECT_EQ(NameOf(c.wir.GetAChnl(1)), "0x0000 good");
+    EXPECT_EQ(+c.wir.GetAChnl(1)->byUsed, 1);
+    EXPECT_EQ(+c.wir.GetAChnl(2)->byUsed, 0);
+    EXPECT_DOUBLE_EQ(+c.wir.GetUnit2(ct)->Pt.dPrimary, 1200);
   }
 }
 

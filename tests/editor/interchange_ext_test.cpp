@@ -136,6 +136,35 @@ TEST(ExtFile, TransformersOfOneSideShareTheirChannels) {
                   kTail));
 }
 
+// The two branch CTs of a line share its side; each TA writes its own
+// channels, told apart by the CT's role.
+TEST(ExtFile, BranchCurrentTransformersOfOneSideWriteTheirOwnChannels) {
+  Config c(1, 0);
+  const uint32_t line = c.Unit(2, 1, "L");
+  auto ct = [&](const char* name, uint8_t role) {
+    return c.Sensor(2, line, name, [&](UNIT2_STRUCT& s) {
+      s.byRole = role;
+      s.Pt.dPrimary = 600;
+      s.Pt.dSecondary = 1;
+    });
+  };
+  const uint32_t ta1 = ct("TA1", wir::ROLE_LINE_I1), ta2 = ct("TA2", wir::ROLE_LINE_I2);
+  for (int p = 0; p < 3; ++p) {
+    c.Analog(p, "I1", 2, static_cast<uint8_t>(wir::Q_IA + p), ta1);
+    c.Analog(4 + p, "I2", 2, static_cast<uint8_t>(wir::Q_IA + p), ta2);
+  }
+  const struct {
+    uint32_t ta;
+    uint8_t first;
+  } cases[] = {{ta1, 1}, {ta2, 5}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.ta);
+    EXT_TA_RECORD e;
+    ASSERT_EQ(BuildExtTARecord(c.wir, *c.wir.GetUnit2(k.ta), e), 1);
+    EXPECT_EQ(std::vector<int>(e.chn, e.chn + 4), (std::vector<int>{k.first, k.first + 1, k.first + 2, 0}));
+  }
+}
+
 TEST(ExtFile, CurrentTransformerClassesAndRequiredPhases) {
   struct Case {
     uint8_t type, subtype, side;

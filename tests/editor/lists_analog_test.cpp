@@ -143,6 +143,31 @@ TEST_F(AnalogList, CutAndPasteMoveAChannelWithItsDerivedMapEntries) {
   EXPECT_TRUE(script.Prompts().empty());
 }
 
+// Pasting a channel of another unit's sensor over a configured channel
+// leaves no entry of the old unit on it.
+TEST_F(AnalogList, PasteOverAChannelOfAnotherSensorDropsItsOldEntries) {
+  wirfix::WirBuilder b(wir::RT_RE3R, 1, 1);
+  const uint32_t l1 = b.Line("L1"), l2 = b.Line("L2");
+  const uint32_t ct1 = b.CT(l1, "L1CT", 0, wir::ROLE_LINE_I1), ct2 = b.CT(l2, "L2CT", 0, wir::ROLE_LINE_I1);
+  b.AChnl(4, ct1, wir::Q_IA, "L1Ia");
+  b.AChnl(8, ct2, wir::Q_IA, "L2Ia");
+  b.DChnl(0, ct1, 45, "重合闸出口", wir::SIG_BREAKER);
+  OpenConfig(b);
+  ASSERT_NE(Wir().U1U2CHMapGet(l1, wir::ROLE_LINE_I1, wir::CRIT_LINE, wir::Q_IA), nullptr);
+  ShowTab(2);
+  Select(AC(), 8);
+  ASSERT_TRUE(Command(ID_EDIT_COPY));
+  Select(AC(), 4);
+  ASSERT_TRUE(Command(ID_EDIT_PASTE));
+  const int count = Wir().GetCount(12);
+  const auto* maps = static_cast<const U1U2CH_MAP*>(Wir().GetUnit(12));
+  for (int i = 0; i < count; ++i)
+    if (maps[i].wChnl == 4)
+      EXPECT_NE(wirfix::Val(maps[i].dwU1ID), l1) << "role " << maps[i].wRole << " kind " << maps[i].wKind;
+  EXPECT_EQ(wirfix::Val(Wir().GetAChnl(4)->dwU2ID), ct2);
+  EXPECT_EQ(Wir().U1U2CHMapGet(l1, wir::ROLE_LINE_I1, wir::CRIT_LINE, wir::Q_IA), nullptr);
+}
+
 TEST_F(AnalogList, EditBufferIsPrivateToTheListAndOutlivesTheDocument) {
   SmallConfig c;
   OpenConfig(c.b, "first.wirf");
@@ -187,7 +212,7 @@ TEST_F(AnalogList, CommandsFollowTheSelectedRow) {
   Select(AC(), 2);  // configured
   for (qxfw::UINT id : rowCommands) EXPECT_TRUE(Enabled(id)) << id;
   // The digital commands belong to the digital list.
-  EXPECT_FALSE(Enabled(ID_HIDDEN_C));
+  EXPECT_FALSE(Enabled(ID_DELETE_ALL));
   EXPECT_FALSE(Enabled(ID_IMPORT_GOOSE_INI));
 }
 

@@ -1,5 +1,11 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "editor/dialog_hooks.h"
+#include "editor/report/reportlines.h"
 #include "lists_fixture.h"
+#include "tests/fixtures/conbuilder.h"
 
 namespace {
 
@@ -41,7 +47,7 @@ TEST_F(DigitalList, ColumnsTextsAndImagesFollowTheSignalClass) {
   };
   const Case cases[] = {
       {0, 1, "重合闸出口"}, {0, 2, "开关状态"}, {0, 3, "重合闸"}, {0, 4, "L1"},
-      {1, 3, "状态"},  // code 44 is not in the breaker list: its first row
+      {1, 3, "三跳"},  // code 44 is not in the breaker list: its own name
       {2, 2, ""},      {2, 3, "动作"},  // no class: the protection-action list
       {3, 4, ""},      {4, 3, "TV断线"}, {4, 4, ""},
       {5, 0, "6"},     {5, 1, ""},
@@ -59,6 +65,59 @@ TEST_F(DigitalList, ColumnsTextsAndImagesFollowTheSignalClass) {
   EXPECT_EQ(image(0), imageOfClass(2));
   for (int cls = 1; cls <= 5; ++cls) EXPECT_NE(imageOfClass(cls), none) << cls;
   EXPECT_NE(imageOfClass(1), imageOfClass(5));
+}
+
+// A unit without sensors: the digital dialog stores the unit's own ID in
+// the sensor field, and the list and the report show that unit.
+TEST_F(DigitalList, ChannelOfAUnitWithoutSensorsShowsTheUnit) {
+  SmallConfig c;
+  const uint32_t gen = c.b.Generator("1#机");
+  c.b.DChnl(2, gen, 60, "机组告警", wir::SIG_ALARM);
+  OpenConfig(c.b);
+  EXPECT_EQ(Cell(DC(), 2, 4), FromGbk("1#机"));
+  std::vector<std::string> lines;
+  BuildReportLines(Wir(), lines);
+  const auto heading = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("机组告警") != std::string::npos; });
+  ASSERT_NE(heading, lines.end());
+  const auto unitLine = std::find_if(heading, lines.end(),
+                                     [](const std::string& l) { return l.find("相关一次设备") != std::string::npos; });
+  ASSERT_NE(unitLine, lines.end());
+  EXPECT_NE(unitLine->find("1#机"), std::string::npos) << *unitLine;
+  EXPECT_LT(unitLine - heading, 6);
+}
+
+// An old recorder's codes that no list of their class holds keep their own
+// text, and an OK in the channel dialog that changes nothing keeps them.
+TEST_F(DigitalList, ConvertedCodesShowTheirOwnTextAndSurviveAnUnchangedOK) {
+  const std::string path = dir.File("old.con");
+  ASSERT_TRUE(wirfix::WriteBytes(path, fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon())));
+  ASSERT_NE(Open(path, 0x3F2), nullptr);
+  ASSERT_TRUE(WaitFor([this] { return Rows(DC()) > 0; }));
+  ShowTab(3);
+  struct Case {
+    int row;
+    const char* type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "保护动作", "零序"},  // code 50
+      {1, "其他", "其他"},      // code 63
+      {2, "开关状态", "三跳"},  // code 44 in the breaker class
+      {3, "保护动作", "跳A相"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.row);
+    EXPECT_EQ(Cell(DC(), k.row, 2), FromGbk(k.type));
+    EXPECT_EQ(Cell(DC(), k.row, 3), FromGbk(k.text));
+    const CHNL_STRUCT before = *Wir().GetDChnl(k.row);
+    qxfw::test::OnNextDialog(614, [](qxfw::Dialog& d) { qxfw::test::Press(d, qxfw::IDOK); });
+    Select(DC(), k.row);
+    ASSERT_TRUE(Command(ID_ONE_CHANNEL));
+    EXPECT_EQ(std::memcmp(Wir().GetDChnl(k.row), &before, sizeof before), 0);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Cell(DC(), k.row, 3), FromGbk(k.text));
+  }
 }
 
 TEST_F(DigitalList, DeleteAndCutLeaveTheChannelMapAsItWas) {
@@ -105,19 +164,19 @@ TEST_F(DigitalList, DeleteAllThenDefaultsGiveEveryChannelADefinition) {
   const int entries = Wir().GetCount(12);
   {
     qxfw::prompt::Script script({qxfw::IDNO});
-    ASSERT_TRUE(Command(ID_HIDDEN_C));
+    ASSERT_TRUE(Command(ID_DELETE_ALL));
     EXPECT_EQ(script.Prompts().at(0).text, "确实要删除所有开关量通道定义吗？");
     EXPECT_EQ(script.Prompts().at(0).style, 36u);
     EXPECT_TRUE(Wir().GetDChnl(0)->byUsed);
     EXPECT_FALSE(Doc()->IsModified());
   }
   qxfw::prompt::Script script({qxfw::IDYES, qxfw::IDYES});
-  ASSERT_TRUE(Command(ID_HIDDEN_C));
+  ASSERT_TRUE(Command(ID_DELETE_ALL));
   for (int i = 0; i < 32; ++i) EXPECT_TRUE(IsZero(Wir().GetDChnl(i))) << i;
   EXPECT_EQ(Wir().GetCount(12), entries);
   EXPECT_TRUE(Doc()->IsModified());
 
-  ASSERT_TRUE(Command(ID_HIDDEN_D));
+  ASSERT_TRUE(Command(ID_DEFAULT_DEFINITIONS));
   EXPECT_EQ(script.Prompts().at(1).text, "确实要把所有开关量通道定义配置成默认值吗？");
   for (int i = 0; i < 32; ++i) {
     const CHNL_STRUCT* ch = Wir().GetDChnl(i);
@@ -138,7 +197,7 @@ TEST_F(DigitalList, DefaultsLeaveConfiguredChannelsAlone) {
   ShowTab(3);
   const CHNL_STRUCT first = *Wir().GetDChnl(0);
   qxfw::prompt::Script script({qxfw::IDYES});
-  ASSERT_TRUE(Command(ID_HIDDEN_D));
+  ASSERT_TRUE(Command(ID_DEFAULT_DEFINITIONS));
   EXPECT_EQ(std::memcmp(Wir().GetDChnl(0), &first, sizeof first), 0);
   EXPECT_EQ(Name(Wir().GetDChnl(2)), "3#开关量通道");
 }

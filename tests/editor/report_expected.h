@@ -144,7 +144,7 @@ const std::vector<std::string> kLinesWithCurrentTransformerAndDigitalChannels = 
     "    相关一次设备        ：L1",
     "@1  4．trip3",
     "    信号类型            ：开关状态",
-    "    通道标志            ：状态",
+    "    通道标志            ：三跳",
     "    正常状态            ：常闭",
     "    相关一次设备        ：L1",
     "@1  5．noclass",
@@ -153,7 +153,7 @@ const std::vector<std::string> kLinesWithCurrentTransformerAndDigitalChannels = 
     "    正常状态            ：常闭",
     "@1 32．last",
     "    信号类型            ：刀闸位置",
-    "    通道标志            ：位置",
+    "    通道标志            ：A跳",
     "    正常状态            ：常闭",
 };
 const std::vector<std::string> kTransformerSideBlocks = {

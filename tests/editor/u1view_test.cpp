@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <set>
+#include <string>
 
 #include "dialogs/equip/exciterdlg.h"
 #include "dialogs/equip/linedlg.h"
@@ -303,4 +306,80 @@ TEST_F(U1ViewTest, MapListShowsValidEntriesSortsNumericallyAndHidesOnRefresh) {
   EXPECT_EQ(map.GetItemText(0, 3), "  3 : Ua");
   View()->RefreshForDevice();
   EXPECT_FALSE(map.isVisible());
+}
+
+TEST_F(U1ViewTest, MapListShowsEntriesOfKindsThatAskNothingOfTheUnit) {
+  wirfix::WirBuilder b;
+  const uint32_t bus = b.Bus("1#母线");
+  const uint32_t pt = b.PT(bus, "1#母线PT", 0, 101);
+  b.AChnl(2, pt, wir::Q_UA, "Ua");
+  b.Map(2, bus, pt, 101, wir::CRIT_NONE);
+  b.Map(2, bus, pt, 101, 12);
+  ASSERT_TRUE(OpenBuilt(b, "u1_map_kinds.wirf"));
+  CMultiColumnSortListCtrl& map = View()->MapList();
+  QTest::keyClick(View()->item(IDC_U1_UNITS), Qt::Key_NumberSign, Qt::AltModifier);
+  shelltest::Drain();
+  ASSERT_TRUE(map.isVisible());
+  std::set<std::string> kinds;
+  for (int r = 0; r < map.GetItemCount(); ++r) kinds.insert(map.GetItemText(r, 4));
+  EXPECT_TRUE(kinds.count("0x0000 : NONE"));
+  EXPECT_TRUE(kinds.count("0x000C"));
+}
+
+// The add buttons show their captions clear of their frames, one beside the
+// other within the list's width, at the template's size and on a larger form.
+TEST_F(U1ViewTest, AddButtonsFitTheirCaptionsWithinTheRow) {
+  wirfix::WirBuilder b;
+  ASSERT_TRUE(OpenBuilt(b, "u1_layout.wirf"));
+  QWidget* units = View()->item(IDC_U1_UNITS);
+  for (QSize size : {QSize(760, 520), QSize(1100, 700)}) {
+    SCOPED_TRACE(size.width());
+    View()->resize(size);
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("QX_GRAB_DIR"))
+      View()->grab().save(qEnvironmentVariable("QX_GRAB_DIR") + QString("/644_%1.png").arg(size.width()));
+    int left = units->geometry().left();
+    for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
+                   IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
+      SCOPED_TRACE(id);
+      auto* button = qobject_cast<QPushButton*>(View()->item(id));
+      const QRect r = button->geometry();
+      EXPECT_GE(r.left(), left);
+      left = r.right() + 1;
+      // The caption is centred right of the 16-pixel icon and its margin.
+      const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+      EXPECT_GE((r.width() - 16 - 5 - caption) / 2, 3);
+    }
+    EXPECT_LE(left - 1, units->geometry().right());
+  }
+}
+
+// While the form has the focus its own mnemonics go first: Alt+T and Alt+E
+// add a main transformer and an exciter although the menu bar has "高级配置(&T)"
+// and "编辑(&E)"; Alt+V, which no menu takes, still adds a bus.
+TEST_F(U1ViewTest, FormMnemonicsGoBeforeTheMenuBar) {
+  wirfix::WirBuilder b;
+  ASSERT_TRUE(OpenBuilt(b, "u1_mnemonics.wirf"));
+  struct Case {
+    Qt::Key key;
+    int dialog;
+  } const cases[] = {{Qt::Key_T, 604}, {Qt::Key_E, 605}, {Qt::Key_V, 606}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    List()->setFocus();
+    ASSERT_TRUE(List()->hasFocus());
+    bool opened = false;
+    qxfw::test::OnNextDialog(c.dialog, [&](qxfw::Dialog& d) {
+      opened = true;
+      qxfw::test::Press(d, qxfw::IDCANCEL);
+    });
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    // A mnemonic clicks its button as a user sees it, after the button's
+    // short pressed look.
+    for (int waited = 0; !opened && waited < 2000; waited += 10) QTest::qWait(10);
+    EXPECT_TRUE(opened);
+    if (!opened) qxfw::test::ClearDialogScripts();
+  }
 }

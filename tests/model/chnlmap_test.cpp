@@ -88,8 +88,14 @@ TEST(ChnlMap, ValidityOfAnEntry) {
       {"channel without sensor", Entry(2, line, ct, ROLE_LINE_I1, CRIT_LINE, Q_IC), 0},
       {"channel's sensor need only exist", Entry(3, line, ct, ROLE_LINE_I1, CRIT_LINE, Q_IA), 1},
       {"kind of another unit type", Entry(0, line, ct, ROLE_LINE_I1, CRIT_VOLTAGE, Q_IA), 0},
-      {"kind 0", Entry(0, line, ct, ROLE_LINE_I1, CRIT_NONE, Q_IA), 0},
-      {"kind 10", Entry(0, line, ct, ROLE_LINE_I1, 10, Q_IA), 0},
+      // Kind 0 and kinds above 9 ask nothing of the unit, but the unit and
+      // the other checks still count.
+      {"kind 0", Entry(0, line, ct, ROLE_LINE_I1, CRIT_NONE, Q_IA), 1},
+      {"kind 10", Entry(0, line, ct, ROLE_LINE_I1, 10, Q_IA), 1},
+      {"kind 0xFFFF", Entry(0, line, ct, ROLE_LINE_I1, 0xFFFF, Q_IA), 1},
+      {"kind 0, unit missing", Entry(0, 777, ct, ROLE_LINE_I1, CRIT_NONE, Q_IA), 0},
+      {"kind 10, sensor missing", Entry(0, line, 778, ROLE_LINE_I1, 10, Q_IA), 0},
+      {"kind 0, code differs", Entry(0, line, ct, ROLE_LINE_I1, CRIT_NONE, Q_IB), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(f.U1U2CHMapIsValid(&c.e), c.valid) << c.what;
   EXPECT_EQ(f.U1U2CHMapIsValid(nullptr), 0);

@@ -285,6 +285,19 @@ TEST_F(Con1ReaderTest, EntriesBecomeChannels) {
   ASSERT_NE(w.U1U2CHMapGet(5, 111, 2, 5), nullptr);
 }
 
+// The variant's lines carry no channel frequency: a 60 Hz system's
+// channels record at 60 Hz, a frequency that is neither 50 nor 60 gives 50.
+TEST_F(Con1ReaderTest, ACChannelsTakeTheSystemFrequency) {
+  for (auto [system, expected] : {std::pair<float, float>{60.0f, 60.0f}, {50.0f, 50.0f}, {0.0f, 50.0f}}) {
+    Con1Content s = Sample();
+    s.sysFreq = system;
+    CWIRFile w;
+    ASSERT_TRUE(Open(s, w));
+    for (int i : {0, 3, 4, 17, 19}) EXPECT_EQ(+w.GetAChnl(i)->fFreq, expected) << system << " " << i;
+    EXPECT_EQ(+w.GetAChnl(8)->fFreq, 0.0f) << "high frequency";
+  }
+}
+
 TEST_F(Con1ReaderTest, RatedCurrentFollowsTheCurrentScale) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const std::pair<float, const char*> cases[] = {

@@ -2,6 +2,7 @@
 // normalise the converted configuration.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -475,7 +476,6 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
   std::vector<float> table(24000, 1.0f);
   table[58] = 0.98f;
   ASSERT_TRUE(WriteBytes(other.File("DA-2.FKC"), FloatBytes(table)));
-  ASSERT_TRUE(WriteBytes(dir_.File("da-2.fkc"), FloatBytes(table)));  // the name is exact
   CWIRFile w;
   ASSERT_TRUE(Open(Sample(), w));
   EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
@@ -484,6 +484,41 @@ TEST_F(ConReaderTest, CorrectionTableComesFromTheProgramFolderOnly) {
     ASSERT_TRUE(Open(Sample(), w));
     EXPECT_EQ(+w.GetAChnl(0)->dCoef, double(0.98f));
   }
+}
+
+// A table copied from an old installation may carry its name in any case.
+TEST_F(ConReaderTest, CorrectionTableIsFoundWhateverTheCaseOfItsName) {
+  struct Case {
+    std::vector<std::pair<const char*, float>> files;  // name, entry 58
+    double coef;
+  };
+  const Case cases[] = {
+      {{{"DA-2.FKC", 0.98f}}, double(0.98f)},
+      {{{"da-2.fkc", 0.97f}}, double(0.97f)},
+      {{{"DA-2.fkc", 0.96f}}, double(0.96f)},
+      {{{"da-2.fkc", 0.97f}, {"DA-2.FKC", 0.98f}}, double(0.98f)},  // the exact name first
+      {{{"DA-2.FKC.bak", 0.95f}, {"xDA-2.FKC", 0.95f}, {"DA-2_FKC", 0.95f}}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front().first);
+    TempDir folder;
+    for (const auto& [name, value] : c.files) {
+      std::vector<float> table(24000, 1.0f);
+      table[58] = value;
+      ASSERT_TRUE(WriteBytes(folder.File(name), FloatBytes(table)));
+    }
+    ProgramDirScope programDir(folder.Path());
+    CWIRFile w;
+    ASSERT_TRUE(Open(SubstationCon(), w));
+    EXPECT_EQ(+w.GetAChnl(0)->dCoef, c.coef);
+  }
+  // A folder of that name is no table.
+  TempDir folder;
+  ASSERT_EQ(::mkdir(folder.File("da-2.fkc").c_str(), 0700), 0);
+  ProgramDirScope programDir(folder.Path());
+  CWIRFile w;
+  ASSERT_TRUE(Open(SubstationCon(), w));
+  EXPECT_EQ(+w.GetAChnl(0)->dCoef, 1.0);
 }
 
 TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
@@ -498,6 +533,47 @@ TEST(ProgramDirTest, WithoutASettingItIsTheExecutablesFolder) {
   wir::SetProgramDir("/some/folder/");
   EXPECT_EQ(wir::ProgramFile("DA-2.FKC"), "/some/folder/DA-2.FKC");
   wir::SetProgramDir("");
+}
+
+// ------------------------------------ the converted configuration in use
+
+// A DC channel of a .con file belongs to its line, whose only sensor is the
+// line's current transformer: that sensor has no transducer factor.
+TEST_F(ConReaderTest, DCChannelsOnACurrentTransformerConvertOneToOne) {
+  CWIRFile w;
+  ASSERT_TRUE(Open(SubstationCon(), w));
+  for (uint16_t i : {7, 8}) {
+    SCOPED_TRACE(i);
+    const CHNL_STRUCT* c = w.GetAChnl(i);
+    ASSERT_EQ(+c->byUsed, 1);
+    ASSERT_EQ(+w.GetUnit2(c->dwU2ID)->byKind, wir::SENSOR_CT);
+    char unit[8] = "-";
+    EXPECT_EQ(w.GetK_2to1(i, unit), 1.0);
+    EXPECT_STREQ(unit, "-");
+    EXPECT_EQ(w.Convert_2to1(i, 4.0, unit), 4.0);
+    EXPECT_STREQ(unit, "-");
+  }
+  // The AC channels of the same transformer convert with its ratio.
+  char unit[8] = "";
+  EXPECT_DOUBLE_EQ(w.GetK_2to1(4, unit), 0.12);
+  EXPECT_STREQ(unit, "KA");
+}
+
+// A channel without a frequency of its own takes the system's: an old
+// recorder of a 60 Hz system records at 60 Hz.
+TEST_F(ConReaderTest, ACChannelsTakeTheSystemFrequency) {
+  const std::pair<double, float> cases[] = {{50.0, 50.0f}, {60.0, 60.0f}, {0.0, 50.0f}, {55.0, 50.0f},
+                                            {59.99, 50.0f}, {-60.0, 50.0f}};
+  for (auto [system, expected] : cases) {
+    SCOPED_TRACE(system);
+    ConContent s = SubstationCon();
+    s.sysFreq = system;
+    CWIRFile w;
+    ASSERT_TRUE(Open(s, w));
+    EXPECT_EQ(+w.GetHead()->dSysFreq, system);
+    for (int i : {0, 3, 4, 6}) EXPECT_EQ(+w.GetAChnl(i)->fFreq, expected) << i;
+    for (int i : {7, 8}) EXPECT_EQ(+w.GetAChnl(i)->fFreq, 0.0f) << i;
+  }
 }
 
 // ------------------------------------------------- entry points, damage

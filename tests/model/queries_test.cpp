@@ -116,6 +116,10 @@ TEST(Queries, SecondaryToPrimary) {
   b.AChnl(6, ct, Q_ANGLE);
   b.AChnl(7, 4242, Q_UA);
   b.AChnl(8, pt, Q_UA).byUsed = 0;
+  // DC quantities on sensors that are no transducer have no factor.
+  b.AChnl(9, ct, Q_DCV);
+  b.AChnl(10, pt, Q_DCI);
+  b.AChnl(11, hf, Q_DCI);
   CWIRFile& f = b.File();
 
   struct Case {
@@ -127,6 +131,7 @@ TEST(Queries, SecondaryToPrimary) {
       {0, 5.0, "KV", 2.0, 10.0},   {1, 0.6, "KA", 2.0, 1.2},     {2, 1.0, "MPa", 4.0, 11.0},
       {3, 4.0, "A", 4.0, 16.0},    {4, 1.0, "V", 4.0, 4.0},      {5, 5.0, "KV", 1.0, 5.0},
       {6, 1.0, nullptr, 3.0, 3.0}, {7, 1.0, nullptr, 3.0, 3.0},  {8, 1.0, nullptr, 3.0, 3.0},
+      {9, 1.0, nullptr, 3.0, 3.0}, {10, 1.0, nullptr, 3.0, 3.0}, {11, 1.0, nullptr, 3.0, 3.0},
   };
   for (const Case& c : cases) {
     char unit[16] = "untouched";

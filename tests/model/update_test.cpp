@@ -154,6 +154,18 @@ TEST(Update, ChannelFrequencies) {
   EXPECT_EQ(Val(b.File().GetAChnl(3)->fFreq), 0.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(4)->fFreq), 0.0f);
   EXPECT_EQ(Val(b.File().GetAChnl(5)->fFreq), 50.0f) << "not a number";
+
+  // A missing frequency is the system's when that is 50 or 60 Hz.
+  for (auto [system, expected] : {std::pair<double, float>{60.0, 60.0f}, {50.0, 50.0f}, {400.0, 50.0f},
+                                  {0.0, 50.0f}}) {
+    b.Head().dSysFreq = system;
+    b.File().GetAChnl(0)->fFreq = 0.0f;
+    b.File().GetAChnl(2)->fFreq = 0.5f;
+    b.File().Update();
+    EXPECT_EQ(Val(b.File().GetAChnl(0)->fFreq), expected) << system;
+    EXPECT_EQ(Val(b.File().GetAChnl(1)->fFreq), 60.0f) << system;
+    EXPECT_EQ(Val(b.File().GetAChnl(2)->fFreq), expected) << system;
+  }
 }
 
 TEST(Update, DCTransducerFactorKeepsEveryConvertedValue) {

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,3 +175,51 @@ TEST_F(Templ, CloseAsksTheDocumentAndDestroysFrameAndDocumentOnYes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main window with a menu "高级(&T)" and a form with its own "添加(&T)"
+// and an edit.
+struct MnemonicWindow {
+  QMainWindow window;
+  FormView* form = new FormView(0, nullptr);
+  QPushButton* add = new QPushButton(QStringLiteral("添加(&T)"), form);
+  QLineEdit* formEdit = new QLineEdit(form);
+  QMenu* menu = nullptr;
+  int clicks = 0, menuShown = 0;
+  MnemonicWindow() {
+    menu = window.menuBar()->addMenu(QStringLiteral("高级(&T)"));
+    menu->addAction(QStringLiteral("项"));
+    QObject::connect(menu, &QMenu::aboutToShow, [this] { ++menuShown; });
+    QObject::connect(add, &QPushButton::clicked, [this] { ++clicks; });
+    formEdit->move(0, 40);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(form);
+    window.setCentralWidget(central);
+    window.resize(300, 200);
+    window.show();
+  }
+  void AltT(QWidget* focus) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
+    for (int waited = 0; clicks == 0 && menuShown == 0 && waited < 1000; waited += 10) QTest::qWait(10);
+    menu->hide();
+  }
+};
+
+}  // namespace
+
+TEST(FormViewMnemonics, FormButtonGoesFirstWhileTheFormHasTheFocus) {
+  MnemonicWindow w;
+  w.AltT(w.formEdit);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(w.menuShown, 0);
+  // A disabled button leaves the letter to the menu bar.
+  w.add->setEnabled(false);
+  w.AltT(w.formEdit);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(w.menuShown, 1);
+}
