@@ -20,11 +20,10 @@ __attribute__((constructor)) void OnLibraryLoad() {
   if (dladdr(reinterpret_cast<void*>(&OnLibraryLoad), &info)) g_hLibModule = info.dli_fbase;
 }
 
-// A frame that is closing (destroyed, not yet deleted) no longer counts.
-bool EditorIsOpen() {
-  return (g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd())) ||
-         (g_pDocTemplate && g_pDocTemplate->GetOnlyDoc());
-}
+// The running editor is its frame, which the library owns; a frame that is
+// closing (destroyed, not yet deleted) no longer counts. The template of an
+// earlier run is never asked: the host may have deleted it.
+bool EditorIsOpen() { return g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd()); }
 
 }  // namespace
 

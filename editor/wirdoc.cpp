@@ -1,5 +1,7 @@
 #include "editor/wirdoc.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <thread>
 
@@ -23,6 +25,7 @@ const char kSaveFilter[] = "RIzi电力故障录波分析装置配线文件(*.wir
 const char kDiscardQuestion[] = "当前编辑的配线还没有保存，是否放弃？";
 const char kNotSentQuestion[] = "当前编辑的配线不会被送到录波单元，是否放弃修改配线操作？";
 const char kApplyQuestion[] = "是否确认将当前编辑的配线保存，并使其立即生效？";
+const char kLegacyKept[] = "旧格式的配线文件不会被覆盖，请另选一个文件名：";
 const char kApplyUnitQuestion[] = "是否确认将当前编辑的配线保存到录波单元，并使其立即生效？";
 
 // What the worker needs, taken on the user-interface thread when it starts:
@@ -51,6 +54,23 @@ int WaitViewsReadyProc(ViewsReadyJob job) {
 HWND HandleOfView(View* v) { return v ? v->GetSafeHwnd() : nullptr; }
 
 std::string ShownPath(const std::string& path) { return ToGbk(QFile::decodeName(path.c_str())); }
+
+// The name offered for the .wirf copy of a legacy file: its extension
+// replaced by .wirf (added when it has none). Bytes as they are: the name
+// may be GBK.
+std::string WirfNameFor(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExt = dot != std::string::npos && dot > nameStart;
+  return (hasExt ? path.substr(0, dot) : path) + ".wirf";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
 }  // namespace
 
@@ -134,6 +154,7 @@ bool CWIRDoc::OnNewDocument() {
   if (!Document::OnNewDocument()) return false;
   m_WIRFile.Empty();
   m_nContent = 0;
+  m_bLegacy = false;
   StartViewsReadyWorker();
   g_bChanged = g_bApplied = g_bCloseRequested = g_bInNewOpen = 0;
   return true;
@@ -143,6 +164,7 @@ bool CWIRDoc::OnOpenDocument(const std::string& path) {
   if (!CWIRFile::CheckFile(path.c_str())) return false;  // no message: the check says nothing
   if (!Document::OnOpenDocument(path)) return false;
   m_nContent = 1;
+  m_bLegacy = !CWIRFile::CheckWirf(path.c_str());
   StartViewsReadyWorker();
   g_bCloseRequested = g_bApplied = g_bChanged = g_bInNewOpen = 0;
   return true;
@@ -175,7 +197,7 @@ bool CWIRDoc::WriteTo(const std::string& path) {
 
 bool CWIRDoc::DoFileSave() {
   if (!CommitDeviceForm()) return false;
-  if (!GetPathName().empty()) return WriteTo(GetPathName());
+  if (!GetPathName().empty() && !m_bLegacy) return WriteTo(GetPathName());
   return SaveAsDialog();
 }
 
@@ -188,14 +210,17 @@ void CWIRDoc::OnFileSave() {
 
 void CWIRDoc::OnFileSaveAs() {
   if (!CommitDeviceForm()) return;
-  const bool untitled = GetPathName().empty();
-  if (SaveAsDialog() && untitled) {
+  const bool moves = GetPathName().empty() || m_bLegacy;
+  if (SaveAsDialog() && moves) {
     // The document now lives in the file that was just written.
     SetModifiedFlag(false);
     g_bChanged = 0;
   }
 }
 
+// A document read from a legacy file moves to the .wirf file it is saved
+// into, offered under the legacy file's name; the legacy file itself, which
+// older tools still read, is never written.
 bool CWIRDoc::SaveAsDialog() {
   CMainFrameScope scope;
   const bool hadPath = !GetPathName().empty();
@@ -205,10 +230,16 @@ bool CWIRDoc::SaveAsDialog() {
   dlg.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   dlg.filter = kSaveFilter;
   dlg.owner = g_pMainFrame.data();
+  if (m_bLegacy) dlg.fileName = WirfNameFor(GetPathName());
   std::string path;
   if (!prompt::GetFileName(dlg, path)) return false;
+  if (m_bLegacy && SameFile(path, GetPathName())) {
+    prompt::AfxMessageBox(kLegacyKept + ShownPath(path), MB_OK | MB_ICONERROR);
+    return false;
+  }
   if (!WriteTo(path)) return false;
-  if (!hadPath) SetPathName(path);
+  if (!hadPath || m_bLegacy) SetPathName(path);
+  m_bLegacy = false;
   return true;
 }
 
@@ -216,7 +247,7 @@ void CWIRDoc::OnSaveAndApply() {
   const char* question = EditorMode() == 4 ? kApplyUnitQuestion : kApplyQuestion;
   if (prompt::AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!CommitDeviceForm()) return;
-  if (GetPathName().empty()) {
+  if (GetPathName().empty() || m_bLegacy) {
     if (!SaveAsDialog()) return;  // asks for the path and writes there
   } else if (!WriteTo(GetPathName())) {
     return;
@@ -233,16 +264,6 @@ void CWIRDoc::OnToggleMark() {
   if (g_pMainFrame) g_pMainFrame->SetStatusText(1, m_bStarMark ? "*" : "");
 }
 
-bool CWIRDoc::AskToSave() {
-  if (!IsModified()) return true;
-  const std::string name = GetTitle().empty() ? std::string("未命名") : GetTitle();
-  switch (prompt::AfxMessageBox("是否保存对 " + name + " 的更改？", MB_YESNOCANCEL | MB_ICONWARNING)) {
-    case IDCANCEL: return false;
-    case IDYES: return DoFileSave();
-    default: return true;
-  }
-}
-
 void CWIRDoc::PostClose() {
   if (!IsWindow(g_hHostWnd)) return;
   if (CWIRFrame* frame = GetFrame()) PostMessage(frame->GetSafeHwnd(), WM_CLOSE, 0, 0);
@@ -255,7 +276,7 @@ bool CWIRDoc::SaveModified() {
   bool r = true;
   if (m == 2 || m == 3) {
     if (!g_bChanged) {
-      r = AskToSave();
+      r = Document::SaveModified();
     } else {
       if (prompt::AfxMessageBox(kDiscardQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         g_bCloseRequested = 0;  // a refused close must not end a later New or Open
@@ -267,7 +288,7 @@ bool CWIRDoc::SaveModified() {
     }
   } else if (m == 4) {
     if (g_bApplied || !g_bChanged) {
-      r = AskToSave();
+      r = Document::SaveModified();
     } else {
       if (prompt::AfxMessageBox(kNotSentQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         g_bCloseRequested = 0;

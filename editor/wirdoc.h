@@ -53,7 +53,7 @@ class CWIRDoc : public qxfw::Document {
   void OnSaveAndApply();
   void OnToggleMark();
   bool SaveAsDialog();
-  bool AskToSave();
+  bool IsLegacy() const { return m_bLegacy; }
   // Interchange (editor/interchange/wirdoc_interchange.cpp).
   void OnImportDau();                       // 62819: channels from a concentrator INI file
   void OnSaveExt();                         // 62779: the COMTRADE extension file
@@ -91,6 +91,7 @@ class CWIRDoc : public qxfw::Document {
   static int s_nViewsReadyTimeout;
 
   int m_nContent = 0;          // 0 created new, 1 opened from a file
+  bool m_bLegacy = false;      // read from a .con file or its older variant: never written over
   int m_bStarMark = 0;
   uint32_t m_dwEquipMask = 0;  // 0x01 main transformer ... 0x40 line
   CWIRFile m_WIRFile;

@@ -1,5 +1,13 @@
 #include "editor/wirframe.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +24,8 @@
 #include "editor/sysview.h"
 #include "editor/u1view.h"
 #include "editor/wirdoc.h"
+#include "model/records.h"
+#include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 #include "resources/623_frame.h"
@@ -41,6 +51,30 @@ class CAboutDlg : public Dialog {
     Dialog::keyPressEvent(e);
   }
 };
+
+// Why a chosen file cannot be opened, as the box tells the user; empty when
+// it is a wiring file that can be read. A file that begins with a format's
+// marker but fails its check is damaged or cut short; anything else is not a
+// wiring file.
+std::string OpenProblem(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    return errno == EACCES ? "没有读取该文件的权限。" : "文件不存在。";
+  }
+  if (!S_ISREG(st.st_mode)) return "不是配线文件。";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return errno == EACCES ? "没有读取该文件的权限。" : "文件无法读取。";
+  char lead[16] = {};
+  const ssize_t n = ::read(fd, lead, sizeof lead);
+  ::close(fd);
+  if (CWIRFile::CheckFile(path.c_str())) return std::string();
+  auto marked = [&](const char* marker) {
+    const size_t len = std::strlen(marker);
+    return n > 0 && static_cast<size_t>(n) >= len && std::memcmp(lead, marker, len) == 0;
+  };
+  if (marked(wir::kWirfMagic) || marked(wir::kConMagic)) return "文件已损坏或不完整。";
+  return "不是配线文件。";
+}
 
 QIcon TabImage(const QImage& strip, int index) {
   QPixmap pm = QPixmap::fromImage(strip.copy(index * 16, 0, 16, strip.height()));
@@ -197,6 +231,14 @@ void CWIRFrame::OnFileOpen() {
   dlg.owner = this;
   std::string path;
   if (!prompt::GetFileName(dlg, path)) return;
+  // A file that cannot be read is reported before the current document is
+  // given up, which then stays as it is.
+  const std::string problem = OpenProblem(path);
+  if (!problem.empty()) {
+    prompt::AfxMessageBox("无法打开配线文件“" + ToGbk(QFile::decodeName(path.c_str())) + "”：\n" + problem,
+                          MB_OK | MB_ICONERROR);
+    return;
+  }
   g_bInNewOpen = 1;
   Document* doc = g_pDocTemplate ? g_pDocTemplate->OpenDocumentFile(path.c_str(), true) : nullptr;
   ShowOpened(doc);

@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-wqy-microhei poppler-utils
+  fonts-wqy-microhei poppler-utils qt6-translations-l10n
   "$@"
 )
 

@@ -1,5 +1,7 @@
 #include "editor/interchange/extfile.h"
 
+#include "platform/core/file.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -323,12 +325,6 @@ std::string BuildExtText(CWIRFile& wir) {
 
 bool WriteExtFile(CWIRFile& wir, const std::string& path) {
   const std::string text = BuildExtText(wir);
-  const std::string temp = path + ".tmp~";
-  FILE* f = fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = fclose(f) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  qxcore::AtomicFile f;
+  return f.Open(path) && f.Write(text.data(), static_cast<uint32_t>(text.size())) && f.Commit();
 }

@@ -153,9 +153,42 @@ void MemFile::Close() {
 
 AtomicFile::~AtomicFile() { Close(); }
 
-bool AtomicFile::Open(const std::string& targetPath) {
+namespace {
+
+// The file that a write of `path` changes: a symbolic link is followed to its
+// target (also one that does not exist yet), so that the link stays a link.
+std::string WriteTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return std::string();
+    std::string link(buf.data(), static_cast<size_t>(n));
+    if (link[0] != '/') {
+      const size_t slash = p.rfind('/');
+      if (slash != std::string::npos) link = p.substr(0, slash + 1) + link;
+    }
+    p = link;
+  }
+  return std::string();  // a loop of links
+}
+
+}  // namespace
+
+bool AtomicFile::Open(const std::string& path) {
   Close();
+  if (path.empty()) return false;
+  const std::string targetPath = WriteTarget(path);
   if (targetPath.empty()) return false;
+  // A file that nobody may write is not replaced, not even by a user whose
+  // rights would let the rename through.
+  struct stat existing;
+  if (::stat(targetPath.c_str(), &existing) == 0 &&
+      (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(targetPath.c_str(), W_OK) != 0)) {
+    return false;
+  }
   std::string pattern = targetPath + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

@@ -92,7 +92,10 @@ class MemFile : public File {
 // Writes a new version of a file: the data goes to a temporary file in the
 // target's folder, and Commit() renames it over the target. Until then, and
 // whenever anything fails, the target stays as it was; an uncommitted
-// temporary file is removed by Close() and by the destructor.
+// temporary file is removed by Close() and by the destructor. A symbolic link
+// is written through: its target gets the new version and the link stays.
+// Open refuses an existing target that has no write permission (no write bit,
+// or not writable by this process) and one that is not a plain file.
 class AtomicFile : public File {
  public:
   AtomicFile() = default;
@@ -100,7 +103,7 @@ class AtomicFile : public File {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  bool Open(const std::string& targetPath);
+  bool Open(const std::string& path);
   // Syncs, closes and renames over the target; false (target untouched) when
   // any write failed or any of these steps fails.
   bool Commit();

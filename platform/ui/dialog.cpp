@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
@@ -48,6 +50,24 @@ class ControlFilter : public QObject {
         if (control && ControlId(control) >= 0) Notify(control, KillFocus);
         break;
       }
+      case QEvent::KeyPress: {
+        // Return in an editable combo presses the dialog's default button, as
+        // in any other edit; the combo itself would keep the key.
+        // The key reaches the combo, which has the focus, or its line edit.
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if (!combo || !combo->lineEdit()) combo = qobject_cast<QComboBox*>(w->parentWidget());
+        if (combo && combo->lineEdit() && (combo == w || combo->lineEdit() == w) && !combo->view()->isVisible()) {
+          auto* key = static_cast<QKeyEvent*>(e);
+          const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+          auto* dialog = qobject_cast<QDialog*>(combo->window());
+          if (enter && dialog && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(dialog, &forwarded);
+            return true;
+          }
+        }
+        break;
+      }
       case QEvent::MouseButtonRelease:
         if (auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget())) Notify(view, Click);
         break;
@@ -61,11 +81,19 @@ class ControlFilter : public QObject {
   }
 };
 
-// An edit's limit in GBK bytes.
+// An edit's limit in GBK bytes. What goes past it is cut where it was put in,
+// just before the cursor, at a character boundary: a paste keeps as much as
+// fits, a key typed into a full edit changes nothing.
 class GbkLimit : public QValidator {
  public:
   GbkLimit(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
-  State validate(QString& input, int&) const override {
+  void SetBytes(int bytes) { bytes_ = bytes; }
+  State validate(QString& input, int& pos) const override {
+    while (static_cast<int>(GbkLength(input)) > bytes_ && pos > 0) {
+      const int n = pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
+      input.remove(pos - n, n);
+      pos -= n;
+    }
     return static_cast<int>(GbkLength(input)) <= bytes_ ? Acceptable : Invalid;
   }
 
@@ -124,8 +152,15 @@ LRESULT Notify(QWidget* control, int code, const void* data) {
 }
 
 void LimitText(QWidget* edit, int maxBytes) {
-  if (auto* e = qobject_cast<QLineEdit*>(edit)) e->setValidator(new GbkLimit(maxBytes, e));
-  else if (auto* c = qobject_cast<QComboBox*>(edit)) c->setValidator(new GbkLimit(maxBytes, c));
+  QLineEdit* e = qobject_cast<QLineEdit*>(edit);
+  if (auto* c = qobject_cast<QComboBox*>(edit)) e = c->lineEdit();
+  if (!e) return;
+  // One limit per edit: a later call changes it.
+  if (auto* limit = dynamic_cast<GbkLimit*>(const_cast<QValidator*>(e->validator()))) {
+    limit->SetBytes(maxBytes);
+    return;
+  }
+  e->setValidator(new GbkLimit(maxBytes, edit));
 }
 
 // ---- ControlHost
@@ -189,7 +224,10 @@ void ControlHost::ConnectControls() {
       QObject::connect(b, &QAbstractButton::clicked, b, [b] { Notify(b, Clicked); });
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       QObject::connect(c, &QComboBox::activated, c, [c] { Notify(c, SelChange); });
-      if (c->lineEdit()) c->lineEdit()->installEventFilter(filter);
+      if (c->lineEdit()) {
+        c->lineEdit()->installEventFilter(filter);
+        c->setInsertPolicy(QComboBox::NoInsert);  // a typed text is the value, never a new entry
+      }
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
       QObject::connect(e, &QLineEdit::textChanged, e, [e] { Notify(e, Change); });
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
@@ -450,7 +488,20 @@ void Choose(Dialog& dlg, int id, int index) {
 
 void Press(Dialog& dlg, int id) {
   if (auto* b = qobject_cast<QAbstractButton*>(dlg.item(id))) {
-    b->click();
+    // A mouse click takes the focus first, so the control that had it runs
+    // its focus-loss rule before the button's own.
+    QPointer<QAbstractButton> button(b);
+    if (b->isEnabled() && b->isVisible() && (b->focusPolicy() & Qt::ClickFocus)) {
+      QWidget* before = dlg.focusWidget();
+      dlg.activateWindow();
+      b->setFocus(Qt::MouseFocusReason);
+      if (before && before != b && !dlg.isActiveWindow()) {
+        // Without an active window the toolkit reports no focus change: report it.
+        QWidget* control = ControlId(before) >= 0 ? before : before->parentWidget();
+        if (control && ControlId(control) >= 0) Notify(control, KillFocus);
+      }
+    }
+    if (button) button->click();
     return;
   }
   Notification n{id, Clicked, nullptr, nullptr};

@@ -189,7 +189,8 @@ size_t PendingDialogScripts();
 // Helpers that act on a dialog as a user would.
 void SetText(Dialog& dlg, int id, const QString& text);  // types into an edit, then leaves it
 void Choose(Dialog& dlg, int id, int index);             // picks a combo entry (reports SelChange)
-void Press(Dialog& dlg, int id);                          // clicks a button (IDOK, IDCANCEL, ...)
+void Press(Dialog& dlg, int id);                          // clicks a button (IDOK, IDCANCEL, ...); like a
+                                                          // mouse click it first takes the focus
 }  // namespace test
 
 }  // namespace qxfw

@@ -1,5 +1,6 @@
 #include "platform/ui/prompt.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +37,15 @@ int ShowBox(QWidget* owner, const std::string& text, const std::string& caption,
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  // The buttons as the framework labels them on a Chinese system.
+  static const struct {
+    QMessageBox::StandardButton button;
+    const char* text;
+  } kLabels[] = {{QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"},
+                 {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
+  for (const auto& l : kLabels) {
+    if (QAbstractButton* b = box.button(l.button)) b->setText(FromGbk(l.text));
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
@@ -121,6 +131,9 @@ bool GetFileName(const FileDialog& request, std::string& path) {
   dlg.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!(request.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  // The list of file types shows each description as it stands; the patterns
+  // that the toolkit reads are added to it, and kept out of sight.
+  dlg.setOption(QFileDialog::HideNameFilterDetails);
   dlg.setNameFilter(QtFilter(request.filter));
   if (!request.fileName.empty()) dlg.selectFile(QFile::decodeName(request.fileName.c_str()));
   if (!request.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromStdString(request.defaultExt));

@@ -6,8 +6,14 @@
 
 namespace qxfw {
 namespace {
+// The framework's own prompt strings of its standard commands, as on a
+// Chinese system; an application's table may replace them.
 std::map<UINT, std::string>& Strings() {
-  static std::map<UINT, std::string> s;
+  static std::map<UINT, std::string> s = {
+      {57634, "复制选定内容并将其放到剪贴板上\n复制"},   // ID_EDIT_COPY
+      {57635, "剪切选定内容并将其放到剪贴板上\n剪切"},   // ID_EDIT_CUT
+      {57637, "插入剪贴板内容\n粘贴"},                   // ID_EDIT_PASTE
+  };
   return s;
 }
 }  // namespace

@@ -40,7 +40,11 @@ void DestroyWindow(HWND hwnd);           // ends the handle at once; the widget 
 // The window's handler of message `msg` (replaces an earlier one).
 void OnMessage(QWidget* widget, UINT msg, MessageHandler handler);
 
-bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);  // false: no such window
+// Queues the message and returns true for any handle that is not null, also
+// one whose window is gone: whether the window exists is looked at only when
+// the message is delivered, and then it is dropped. False for a null handle
+// and before any window has a handle (nothing could receive it).
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // The thread's main window: owner of message boxes and of dialogs that have

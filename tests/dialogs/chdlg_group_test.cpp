@@ -295,6 +295,66 @@ TEST_F(GroupDlgTest, ExpertModeOpensTheValueCells) {
   });
 }
 
+// OK pressed while the secondary value is still being typed: the click takes
+// the focus first, so the value's focus-loss rule sets the ratings and ranges
+// that OK then stores.
+TEST_F(GroupDlgTest, OkRightAfterTypingTheSecondaryValueStoresItsRatings) {
+  qxfw::prompt::Script script;
+  CAChnlGroupDlg dlg(&b.File(), 4, 3);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Choose(d, 6018, Index(d, 6018, "线路一"));
+    Choose(d, 6033, 1);
+    TypeCombo(d, 6024, "600");
+    Press(d, 6027);  // channel names
+    QComboBox* secondary = Combo(d, 6039);
+    secondary->setFocus();
+    secondary->lineEdit()->selectAll();
+    QTest::keyClicks(secondary->lineEdit(), "1");
+    ASSERT_TRUE(HasFocus(d, 6039));
+    Press(d, qxfw::IDOK);
+  });
+  for (const auto& p : script.Prompts()) ADD_FAILURE() << p.text;
+  ASSERT_EQ(rc, qxfw::IDOK);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Val(ch(4 + i).dRated), 1.0);
+    EXPECT_EQ(Val(ch(4 + i).dRange), 40.0);
+  }
+  const UNIT2_STRUCT* s = b.File().GetUnit2(static_cast<uint32_t>(ch(4).dwU2ID));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Val(s->Pt.dSecondary), 1.0);
+}
+
+// Enter right after opening, with the focus in the secondary value where the
+// dialog puts it, presses OK; a typed value never joins the value lists.
+TEST_F(GroupDlgTest, EnterInTheSecondaryValueRightAfterOpeningPressesOk) {
+  const uint32_t ct = b.CT(line, "线路一CT", 0, wir::ROLE_LINE_I1, 600, 5);
+  b.AChnl(4, ct, wir::Q_IA, "Ia");
+  b.AChnl(5, ct, wir::Q_IB, "Ib");
+  b.AChnl(6, ct, wir::Q_IC, "Ic");
+  qxfw::prompt::Script script;
+  bool closed = false;
+  int entries = -1, entriesBefore = -2;
+  CAChnlGroupDlg dlg(&b.File(), 4, 3);
+  RunDialog(dlg, [&](qxfw::Dialog& d) {
+    ASSERT_TRUE(HasFocus(d, 6039));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    closed = !d.isVisible();
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(script.Prompts().empty());
+  CAChnlGroupDlg again(&b.File(), 4, 3);
+  RunDialog(again, [&](qxfw::Dialog& d) {
+    QComboBox* secondary = Combo(d, 6039);
+    entriesBefore = secondary->count();
+    secondary->lineEdit()->selectAll();
+    QTest::keyClicks(secondary->lineEdit(), "0.2");
+    QTest::keyClick(secondary, Qt::Key_Return);
+    entries = secondary->count();
+  });
+  EXPECT_EQ(entries, entriesBefore);
+}
+
 namespace {
 
 // Line A's CT on channels 4 to 7 (Ia, Ib, Ic, 3Io) with its derived map

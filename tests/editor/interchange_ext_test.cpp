@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -320,6 +323,21 @@ TEST(ExtFile, WritesThroughATemporaryFile) {
   ASSERT_TRUE(WriteExtFile(c.wir, file.path()));
   EXPECT_EQ(file.Read(), BuildExtText(c.wir));
   EXPECT_FALSE(WriteExtFile(c.wir, "/nonexistent-folder/x.ext"));
+
+  // Through a link the target gets the text and the link stays; a read-only
+  // target is refused and keeps its bytes.
+  TempFile target("old");
+  const std::string link = target.path() + ".link";
+  ASSERT_EQ(symlink(target.path().c_str(), link.c_str()), 0);
+  EXPECT_TRUE(WriteExtFile(c.wir, link));
+  struct stat st;
+  EXPECT_TRUE(lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_EQ(target.Read(), BuildExtText(c.wir));
+  unlink(link.c_str());
+  TempFile locked("old");
+  chmod(locked.path().c_str(), 0444);
+  EXPECT_FALSE(WriteExtFile(c.wir, locked.path()));
+  EXPECT_EQ(locked.Read(), "old");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QFile>
+#include <cstdlib>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -34,6 +36,21 @@ class ReportPrinting : public ListsTest {
   printtest::A4WithoutMargins a4;
   int PageCount() const { return static_cast<int>(Doc()->m_PageBreaks.size()) - 1; }
 };
+
+// The README's sample prints real values: ratings, ratios and names, no
+// zero-volt sides.
+TEST_F(ReportPrinting, TheSamplePrintsItsRealValues) {
+  ASSERT_NE(Open(QX_SAMPLE_FILE, 0x3F2), nullptr);
+  ShowTab(2);
+  const std::string pdf = dir.File("sample.pdf");
+  PrintDialogScript dialogs({ToFile()});
+  qxfw::prompt::Script files({{qxfw::IDOK, pdf}});
+  ASSERT_TRUE(Command(ID_FILE_PRINT));
+  const QString text = printtest::PdfText(pdf);
+  if (const char* keep = std::getenv("QX_SHOTS")) QFile::copy(QString::fromStdString(pdf), QString(keep) + "/sample.pdf");
+  for (const char* shown : {"东湖一线", "1#主变", "1#发电机", "1200", "10000", "220", "35", "10.5"})
+    EXPECT_TRUE(text.contains(FromGbk(shown))) << shown;
+}
 
 TEST_F(ReportPrinting, PrintToFileCarriesHeadFootAndTheReportOnEveryPage) {
   LongConfig c;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "editor/resource.h"
+#include "tests/fixtures/conbuilder.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -149,6 +150,103 @@ TEST_F(Saving, AFailedSaveNamesTheFileAndKeepsEverything) {
   EXPECT_TRUE(EditorOpen());
 }
 
+// A document read from a legacy file is never written over it: Save, the
+// close prompt's Yes and save and apply all ask for a .wirf file first,
+// offered under the legacy name; the document then lives in that file.
+TEST_F(Saving, SaveOfALegacyDocumentRunsSaveAsAndKeepsTheLegacyFile) {
+  fixtures::legacy::ConContent con;
+  con.buses.resize(1);
+  fixtures::legacy::Con1Content con1;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    const char* offered;
+    bool typable;  // the legacy name can be chosen as it is (it has an extension)
+  } const cases[] = {
+      {"station.con", fixtures::legacy::BuildCon(con), "station.wirf", true},
+      {"older", fixtures::legacy::BuildCon1(con1), "older.wirf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wirfix::TempDir dir;
+    const std::string legacy = dir.File(c.name);
+    ASSERT_TRUE(wirfix::WriteBytes(legacy, c.image));
+    ASSERT_NE(Open(legacy, 0x3F2), nullptr);
+    Doc()->SetModifiedFlag(true);
+    {
+      qxfw::prompt::Script script({qxfw::prompt::Answer(qxfw::IDCANCEL)});
+      EXPECT_TRUE(Command(ID_FILE_SAVE));
+      ASSERT_EQ(script.Prompts().size(), 1u);
+      EXPECT_EQ(script.Prompts()[0].kind, Record::SaveFile);
+      EXPECT_EQ(script.Prompts()[0].file.fileName, dir.File(c.offered));
+      EXPECT_TRUE(Doc()->IsModified());
+    }
+    if (c.typable) {
+      // Choosing the legacy file itself is refused as well.
+      qxfw::prompt::Script script({{IDOK, legacy}});
+      EXPECT_TRUE(Command(ID_FILE_SAVE));
+      ASSERT_EQ(script.Prompts().size(), 2u);
+      EXPECT_EQ(script.Prompts()[1].style, 16u);
+      EXPECT_TRUE(Doc()->IsModified());
+    }
+    EXPECT_EQ(wirfix::ReadBytes(legacy), c.image);
+    {
+      qxfw::prompt::Script script({{IDOK, dir.File(c.offered)}});
+      EXPECT_TRUE(Command(ID_FILE_SAVE));
+      EXPECT_EQ(CWIRFile::CheckWirf(dir.File(c.offered).c_str()), 1);
+      EXPECT_EQ(Doc()->GetPathName(), dir.File(c.offered));
+      EXPECT_FALSE(Doc()->IsModified());
+    }
+    EXPECT_EQ(wirfix::ReadBytes(legacy), c.image) << "the legacy file keeps its bytes";
+    Doc()->SetModifiedFlag(true);
+    {
+      qxfw::prompt::Script script;
+      EXPECT_TRUE(Command(ID_FILE_SAVE));  // now a .wirf document: saved in place
+      EXPECT_TRUE(script.Prompts().empty());
+      EXPECT_FALSE(Doc()->IsModified());
+    }
+    CloseEditorHard();
+  }
+}
+
+// A target that may not be written is refused with the error box and keeps
+// its bytes; a link is saved through to its target and stays a link.
+TEST_F(Saving, SaveRefusesAReadOnlyFileAndWritesThroughALink) {
+  wirfix::TempDir dir;
+  const std::string real = WriteWiringFile("link_target.wirf");
+  const std::string link = dir.File("link.wirf");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_NE(Open(link, 0x3F2), nullptr);
+  const std::vector<uint8_t> first = wirfix::ReadBytes(real);
+  UNIT1_STRUCT bus{};
+  bus.byType = wir::UNIT_BUS;
+  std::snprintf(bus.szName, sizeof bus.szName, "%s", "2#bus");
+  Doc()->GetWIRFile()->SaveUnit(bus);
+  Doc()->SetModifiedFlag(true);
+  {
+    qxfw::prompt::Script script;
+    EXPECT_TRUE(Command(ID_FILE_SAVE));
+    EXPECT_TRUE(script.Prompts().empty());
+  }
+  struct stat st;
+  EXPECT_TRUE(::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  EXPECT_NE(wirfix::ReadBytes(real), first) << "the link's target got the new version";
+  CWIRFile back;
+  ASSERT_EQ(back.Read(real.c_str()), 1);
+  EXPECT_EQ(back.GetCount(1), 2);
+
+  const std::vector<uint8_t> before = wirfix::ReadBytes(real);
+  ::chmod(real.c_str(), 0444);
+  Doc()->SetModifiedFlag(true);
+  qxfw::prompt::Script script;
+  EXPECT_TRUE(Command(ID_FILE_SAVE));
+  ASSERT_EQ(script.Prompts().size(), 1u);
+  EXPECT_EQ(script.Prompts()[0].style, 16u);
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(wirfix::ReadBytes(real), before);
+  ::chmod(real.c_str(), 0644);
+}
+
 TEST_F(Saving, AFailedSaveAsKeepsAnUntitledDocumentUntitled) {
   ASSERT_NE(Open("", 0x3F2), nullptr);
   Doc()->SetModifiedFlag(true);
@@ -206,23 +304,45 @@ TEST_F(Saving, SaveAndApplyAnsweredNoChangesNothing) {
 
 class FrameCommands : public ShellTest {};
 
-TEST_F(FrameCommands, OpenOfARejectedFileLeavesTheDocumentAsItWas) {
+// A chosen file that cannot be read is reported, naming the file and what is
+// wrong, before the current edits are given up: the document, its path and
+// its modified state stay.
+TEST_F(FrameCommands, OpenOfAnUnreadableFileSaysWhyAndKeepsTheDocument) {
   std::string good = WriteWiringFile("keep_me.wirf");
   ASSERT_NE(Open(good, 0x3F2), nullptr);
-  std::string bad = TempPath("bad_open.wirf");
-  FILE* f = std::fopen(bad.c_str(), "wb");
-  std::fputs("no wiring here", f);
-  std::fclose(f);
+  wirfix::TempDir dir;
+  std::vector<uint8_t> whole = wirfix::ReadBytes(good);
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  ASSERT_TRUE(wirfix::WriteBytes(dir.File("foreign.wirf"), {'n', 'o', ' ', 'w', 'i', 'r', 'i', 'n', 'g'}));
+  ASSERT_TRUE(wirfix::WriteBytes(dir.File("cut.wirf"), cut));
+  struct Case {
+    std::string path;
+    const char* why;
+  } const cases[] = {
+      {dir.File("missing.wirf"), "文件不存在。"},
+      {dir.File("foreign.wirf"), "不是配线文件。"},
+      {dir.File("cut.wirf"), "文件已损坏或不完整。"},
+      {dir.Path(), "不是配线文件。"},
+  };
   CWIRDoc* doc = Doc();
-  qxfw::prompt::Script script({{IDOK, bad}});
-  EXPECT_TRUE(Command(ID_FILE_OPEN));
-  ASSERT_EQ(script.Prompts().size(), 1u);
-  EXPECT_EQ(script.Prompts()[0].file.filter, "RIzi录波装置配线文件(*.wirf, *.con)|*.wirf;*.con||");
-  EXPECT_EQ(Doc(), doc);
-  EXPECT_EQ(Doc()->GetPathName(), good);
-  EXPECT_EQ(Doc()->GetWIRFile()->GetCount(1), 1);
-  EXPECT_TRUE(EditorOpen());
-  EXPECT_EQ(g_bInNewOpen, 0);
+  doc->SetModifiedFlag(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    qxfw::prompt::Script script({{IDOK, c.path}, {IDOK}});
+    EXPECT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_EQ(script.Prompts().size(), 2u) << "no question about the current edits";
+    EXPECT_EQ(script.Prompts()[0].file.filter, "RIzi录波装置配线文件(*.wirf, *.con)|*.wirf;*.con||");
+    const Record& box = script.Prompts()[1];
+    EXPECT_EQ(box.style, 16u);
+    EXPECT_NE(box.text.find(c.path), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(c.why), std::string::npos) << box.text;
+    EXPECT_EQ(Doc(), doc);
+    EXPECT_EQ(Doc()->GetPathName(), good);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(Doc()->GetWIRFile()->GetCount(1), 1);
+    EXPECT_TRUE(EditorOpen());
+    EXPECT_EQ(g_bInNewOpen, 0);
+  }
 }
 
 TEST_F(FrameCommands, OpenReusesTheFrameAndItsTab) {

@@ -1,6 +1,10 @@
 #include <QAction>
 #include <QTabBar>
 #include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "editor/resource.h"
 #include "shell_fixture.h"
@@ -80,6 +84,30 @@ TEST_F(Entry, ASecondCallWhileAnEditorIsOpenReturnsNullAndLeavesItAlone) {
   EXPECT_EQ(g_hHostWnd, qxfw::HandleOf(host.get()));
 }
 
+// A host may delete the template once the editor has closed; the next call
+// must not look at it. The host's next allocations take the freed block and
+// fill it with other bytes.
+TEST_F(Entry, AHostThatDeletesTheClosedEditorsTemplateCanOpenAgain) {
+  qxfw::SingleDocTemplate* first = ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get()));
+  ASSERT_NE(first, nullptr);
+  Drain();
+  CloseBox();
+  ASSERT_FALSE(EditorOpen());
+  const auto freedAt = reinterpret_cast<std::uintptr_t>(first);
+  delete first;
+  std::vector<std::unique_ptr<char[]>> reuse;
+  bool reused = false;
+  for (int i = 0; i < 4096 && !reused; ++i) {
+    reuse.emplace_back(new char[sizeof(qxfw::SingleDocTemplate)]);
+    std::memset(reuse.back().get(), 0x5A, sizeof(qxfw::SingleDocTemplate));
+    asm volatile("" : : "r"(reuse.back().get()) : "memory");  // the bytes are really written
+    reused = reinterpret_cast<std::uintptr_t>(reuse.back().get()) == freedAt;
+  }
+  qxfw::SingleDocTemplate* second = Open(WriteWiringFile("again.wirf"), 0x3F2);
+  EXPECT_NE(second, nullptr);
+  EXPECT_TRUE(EditorOpen());
+}
+
 TEST_F(Entry, ViewingRunMakesEveryCellKindReadOnlyAndTheNextEditingRunRestoresThem) {
   ASSERT_NE(Open("", 0x01), nullptr);
   EXPECT_EQ(g_CellKindEdit + g_CellKindList + g_CellKindCombo + g_CellKindCheck, 0);
@@ -108,6 +136,31 @@ TEST_F(Entry, AboutBoxOpensOwnedByTheFrameAndClosesWithEscape) {
   qxfw::test::OnNextDialog(IDD_ABOUTBOX, [](qxfw::Dialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
   EXPECT_TRUE(Command(ID_APP_ABOUT));
   EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The edit buttons carry the framework's prompt strings: a status prompt and
+// a short tool tip, not the menu text.
+TEST_F(Entry, EditButtonsShowTheFrameworksPromptStrings) {
+  ASSERT_NE(Open("", 0x3F2), nullptr);
+  struct Case {
+    qxfw::UINT id;
+    QString tip, status;
+  } const cases[] = {
+      {57635, QStringLiteral("剪切"), QStringLiteral("剪切选定内容并将其放到剪贴板上")},
+      {57634, QStringLiteral("复制"), QStringLiteral("复制选定内容并将其放到剪贴板上")},
+      {57637, QStringLiteral("粘贴"), QStringLiteral("插入剪贴板内容")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* a = Frame()->ActionFor(c.id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->toolTip(), c.tip);
+    EXPECT_EQ(a->statusTip(), c.status);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "shell_fixture.h"
 
@@ -35,6 +40,34 @@ HostRun RunHost(const QStringList& args) {
   p.start(Qx2fcon(), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput())};
+}
+
+// Runs qx2fcon with arguments as raw bytes (they need not be valid text).
+HostRun RunHostBytes(const std::vector<std::string>& args) {
+  const std::string exe = QFile::encodeName(Qx2fcon()).toStdString();
+  int out[2];
+  if (::pipe(out) != 0) return {-1, QString()};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, QString::fromLocal8Bit(text.c_str())};
 }
 
 class Host : public ::testing::Test {
@@ -75,6 +108,65 @@ TEST_F(Host, AFileThatIsNotAWiringFileOpensNothing) {
   HostRun r = RunHost({QString::fromStdString(bad), "--quit-on-close"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.out.contains("ShowWIRFrm returned null"));
+}
+
+// --help and --version print and end; a bad command line prints the usage
+// and ends with 2, before any editor opens.
+TEST_F(Host, CommandLineHelpVersionAndMistakes) {
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString printed;  // on standard output
+  } const cases[] = {
+      {{"--help"}, 0, "--screenshot"},
+      {{"--help"}, 0, QStringLiteral("用法")},  // the toolkit's own texts in Chinese
+      {{"--version"}, 0, "1.0"},
+      {{"--no-such-option"}, 2, ""},
+      {{"--tab", "4", "--quit-on-close"}, 2, ""},
+      {{"--tab", "x", "--quit-on-close"}, 2, ""},
+      {{"a.wirf", "0x3F2", "extra"}, 2, ""},
+      {{"a.wirf", "zero"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(Qx2fcon(), c.args);
+    ASSERT_TRUE(p.waitForFinished(20000)) << "the host did not end";
+    EXPECT_EQ(p.exitCode(), c.exitCode);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(c.printed));
+    if (c.exitCode == 2) EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("--tab"));
+  }
+}
+
+// A file name that is not valid UTF-8 (here GBK bytes) reaches the library as
+// given and opens.
+TEST_F(Host, AFileNameInGbkOpens) {
+  wirfix::TempDir dir;
+  const std::string gbkName = dir.File("\xC5\xE4\xCF\xDF.wirf");  // 配线.wirf in GBK
+  ASSERT_EQ(std::rename(shelltest::WriteWiringFile("host_gbk.wirf").c_str(), gbkName.c_str()), 0);
+  const std::string png = dir.File("shot.png");
+  HostRun r = RunHostBytes({gbkName, "--screenshot", png, "--delay", "200"});
+  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+  EXPECT_FALSE(r.out.contains("returned null")) << r.out.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(png)));
+}
+
+// --tab chooses the tab that the screenshot shows.
+TEST_F(Host, TabOptionChoosesTheTabOfTheScreenshot) {
+  const std::string file = shelltest::WriteWiringFile("host_tabs.wirf");
+  wirfix::TempDir dir;
+  std::vector<QImage> shots;
+  for (const char* tab : {"0", "2"}) {
+    const QString png = QString::fromStdString(dir.File(std::string("tab") + tab + ".png"));
+    HostRun r = RunHost({QString::fromStdString(file), "--tab", tab, "--screenshot", png, "--delay", "300"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    shots.emplace_back(png);
+    ASSERT_FALSE(shots.back().isNull());
+  }
+  EXPECT_NE(shots[0], shots[1]);
 }
 
 }  // namespace

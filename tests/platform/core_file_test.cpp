@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,51 @@ TEST(CoreFile, AtomicFileReplacesOnlyOnCommit) {
   EXPECT_FALSE(bad.Open(dir.File("missing/x")));
   EXPECT_FALSE(bad.Open(""));
   EXPECT_FALSE(bad.Commit());
+}
+
+// A link is written through to its target and stays a link; a target that
+// may not be written is refused and keeps its bytes.
+TEST(CoreFile, AtomicFileWritesThroughLinksAndRefusesReadOnlyTargets) {
+  Folder dir;
+  auto write = [](const std::string& path, const char* text) {
+    qxcore::AtomicFile a;
+    return a.Open(path) && a.Write(text, static_cast<uint32_t>(std::strlen(text))) && a.Commit();
+  };
+  auto plain = [&](const char* name) {
+    qxcore::DiskFile f;
+    EXPECT_TRUE(f.Open(dir.File(name), qxcore::OpenMode::Write));
+    f.Write("old", 3);
+    return dir.File(name);
+  };
+  auto isLink = [](const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  };
+
+  const std::string real = plain("real");
+  ASSERT_EQ(::symlink("real", dir.File("relative").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("relative").c_str(), dir.File("chain").c_str()), 0);
+  ASSERT_EQ(::symlink("fresh", dir.File("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", dir.File("loop").c_str()), 0);
+
+  EXPECT_TRUE(write(dir.File("relative"), "one"));
+  EXPECT_TRUE(isLink(dir.File("relative")));
+  EXPECT_EQ(Contents(real), "one");
+  EXPECT_TRUE(write(dir.File("chain"), "two")) << "a link to a link";
+  EXPECT_TRUE(isLink(dir.File("chain")));
+  EXPECT_EQ(Contents(real), "two");
+  EXPECT_TRUE(write(dir.File("dangling"), "new")) << "a link whose target is still to be made";
+  EXPECT_TRUE(isLink(dir.File("dangling")));
+  EXPECT_EQ(Contents(dir.File("fresh")), "new");
+  EXPECT_FALSE(write(dir.File("loop"), "x"));
+
+  const std::string locked = plain("locked");
+  ::chmod(locked.c_str(), 0444);
+  ASSERT_EQ(::symlink("locked", dir.File("to-locked").c_str()), 0);
+  EXPECT_FALSE(write(locked, "x"));
+  EXPECT_FALSE(write(dir.File("to-locked"), "x"));
+  EXPECT_EQ(Contents(locked), "old");
+  ::mkdir(dir.File("folder").c_str(), 0755);
+  EXPECT_FALSE(write(dir.File("folder"), "x")) << "a folder is not replaced by a file";
+  EXPECT_EQ(dir.Count(), 9) << "no temporary file is left";
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ void BuildComboTemplate(QWidget* w) {
   list->addItems({"50Hz", "60Hz"});
   SetControlId(list, 6050);
   layout->addWidget(list);
+  auto* ok = new QPushButton("OK");
+  ok->setDefault(true);
+  SetControlId(ok, IDOK);
+  layout->addWidget(ok);
 }
 
 class ComboTextDlg : public Dialog {
@@ -138,6 +143,35 @@ TEST(Dialog, ComboTextNeverTurnsAValueIntoAnEntryThatOnlyBeginsWithIt) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.editable, c.editable) << "OK without a change keeps the value";
+  }
+}
+
+// Return in an editable combo presses the default button, also when the
+// text is the one it opened with; a typed text never becomes an entry.
+TEST(Dialog, ReturnInAnEditableComboPressesTheDefaultButton) {
+  struct Case {
+    const char* typed;  // null: Return right after opening
+    const char* stored;
+  } const cases[] = {{nullptr, "600.00"}, {"123", "123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "unchanged");
+    ComboTextDlg dlg("600.00", "50Hz");
+    int entries = -1;
+    test::OnNextDialog(606, [&](Dialog& d) {
+      auto* combo = d.itemAs<QComboBox>(6049);
+      combo->setFocus();
+      if (c.typed) {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), c.typed);
+      }
+      // The key reaches the combo (it has the focus) or, while typing, its edit.
+      QTest::keyClick(c.typed ? static_cast<QWidget*>(combo->lineEdit()) : combo, Qt::Key_Return);
+      entries = combo->count();
+      if (d.isVisible()) d.done(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.editable, c.stored);
+    EXPECT_EQ(entries, 2);
   }
 }
 
@@ -198,6 +232,61 @@ TEST(Dialog, EditLimitCountsGbkBytes) {
     test::Press(d, IDCANCEL);
   });
   dlg.DoModal();
+}
+
+// A paste past the limit keeps what fits, cut at a character boundary where
+// the text went in; the text after the cursor stays.
+TEST(Dialog, EditLimitCutsAPasteWhereItGoesIn) {
+  const QString chinese30 = QString(30, QChar(0x4E2D));
+  struct Case {
+    QString before;   // the edit's text; the cursor goes after `cursor` characters
+    int cursor;
+    QString pasted;
+    QString after;
+  } const cases[] = {
+      {"ab", 2, chinese30, "ab" + QString(22, QChar(0x4E2D))},           // 2 + 44 bytes, a 23rd would make 48
+      {QString(23, QChar(0x4E2D)), 23, "x" + QString(QChar(0x4E2D)), QString(23, QChar(0x4E2D)) + "x"},
+      {"abcd", 2, chinese30, "ab" + QString(21, QChar(0x4E2D)) + "cd"},  // 4 + 42 bytes
+      {"abc", 3, "de", "abcde"},
+  };
+  TestDlg dlg;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    auto* e = d.itemAs<QLineEdit>(6011);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.before.toStdString());
+      e->setText(c.before);
+      e->setCursorPosition(c.cursor);
+      e->insert(c.pasted);
+      EXPECT_EQ(e->text(), c.after);
+      EXPECT_LE(GbkLength(e->text()), 47u);
+    }
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+}
+
+// Filling a form again, as each New and Open does, keeps one limit per edit.
+TEST(Dialog, RefillingKeepsOneLimitPerEdit) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    for (int i = 0; i < 3; ++i) dlg.UpdateData(false);
+    EXPECT_EQ(d.item(6011)->findChildren<QValidator*>().size(), 1);
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+}
+
+// Press clicks as a mouse does: the control that had the focus loses it
+// first, so its focus-loss rule runs before the button's.
+TEST(Dialog, PressMovesTheFocusToTheButtonFirst) {
+  TestDlg dlg;
+  test::OnNextDialog(605, [&](Dialog& d) {
+    d.item(6021)->setFocus();
+    dlg.events.clear();
+    test::Press(d, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.events, (std::vector<std::string>{"kill6021"}));
 }
 
 TEST(Dialog, EscapeCancelsThroughOnCancel) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 #include "platform/ui/window.h"
 
@@ -76,6 +83,60 @@ TEST(PromptScript, FileDialogsGetTheDefaultExtensionWhenTheNameHasNone) {
 TEST(PromptFilter, FrameworkFilterBecomesQtFilter) {
   EXPECT_EQ(prompt::QtFilter("A(*.wirf, *.con)|*.wirf;*.con|B|*.ext||"),
             QString("A(*.wirf, *.con) (*.wirf *.con);;B (*.ext)"));
+}
+
+// Runs `look` on the modal window that the next call opens, which `look` ends.
+void OnNextModal(std::function<void(QWidget*)> look) {
+  QTimer::singleShot(0, [look] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    look(w);
+  });
+}
+
+TEST(PromptBox, ButtonsAreLabelledAsOnAChineseSystem) {
+  struct Case {
+    UINT buttons;
+    QStringList labels;
+  } const cases[] = {
+      {MB_YESNO, {QStringLiteral("是(Y)"), QStringLiteral("否(N)")}},
+      {MB_YESNOCANCEL, {QStringLiteral("是(Y)"), QStringLiteral("否(N)"), QStringLiteral("取消")}},
+      {MB_OKCANCEL, {QStringLiteral("确定"), QStringLiteral("取消")}},
+      {MB_OK, {QStringLiteral("确定")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    QStringList shown;
+    OnNextModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      for (QAbstractButton* b : box->buttons()) shown << b->text().remove('&');
+      box->buttons().last()->click();
+    });
+    prompt::MessageBox(nullptr, "x", "", c.buttons | MB_ICONQUESTION);
+    shown.sort();
+    QStringList expected = c.labels;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+TEST(PromptFileDialog, FileTypesShowTheirDescriptionsAsTheyStand) {
+  QStringList types;
+  OnNextModal([&](QWidget* w) {
+    auto* dlg = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    if (auto* combo = dlg->findChild<QComboBox*>("fileTypeCombo")) {
+      for (int i = 0; i < combo->count(); ++i) types << combo->itemText(i);
+    }
+    dlg->reject();
+  });
+  prompt::FileDialog request;
+  request.open = true;
+  request.filter = "A(*.wirf, *.con)|*.wirf;*.con|B|*.ext||";
+  std::string path;
+  EXPECT_FALSE(prompt::GetFileName(request, path));
+  EXPECT_EQ(types, (QStringList{"A(*.wirf, *.con)", "B"}));
 }
 
 }  // namespace
