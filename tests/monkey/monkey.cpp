@@ -664,12 +664,18 @@ Expect Driver::AddUnit() {
   return e;
 }
 
-Expect Driver::ModifyUnit() {
+int Driver::PickUnitRow(CU1View*& view) {
   ClickTab(1);
-  auto* view = dynamic_cast<CU1View*>(Frame()->GetTabView(1));
+  view = dynamic_cast<CU1View*>(Frame()->GetTabView(1));
+  if (!view || view->UnitList()->topLevelItemCount() == 0) return -1;
+  return Pick(view->UnitList()->topLevelItemCount());
+}
+
+Expect Driver::ModifyUnit() {
+  CU1View* view = nullptr;
+  const int row = PickUnitRow(view);
   Expect e;
-  if (!view || view->UnitList()->topLevelItemCount() == 0) return e;
-  int row = Pick(view->UnitList()->topLevelItemCount());
+  if (row < 0) return e;
   Plan p = RandomPlan(true);
   SetPlan(p);
   Note("modify row " + std::to_string(row));
@@ -681,11 +687,10 @@ Expect Driver::ModifyUnit() {
 }
 
 Expect Driver::DeleteUnit() {
-  ClickTab(1);
-  auto* view = dynamic_cast<CU1View*>(Frame()->GetTabView(1));
+  CU1View* view = nullptr;
+  const int row = PickUnitRow(view);
   Expect e;
-  if (!view || view->UnitList()->topLevelItemCount() == 0) return e;
-  int row = Pick(view->UnitList()->topLevelItemCount());
+  if (row < 0) return e;
   const bool yes = Chance(60);
   script_->Push(yes ? IDYES : IDNO);
   Note("delete row " + std::to_string(row) + (yes ? " yes" : " no"));

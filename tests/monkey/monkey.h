@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CU1View;
 class CWIRDoc;
 class CWIRFrame;
 class CWIRFile;
@@ -162,6 +163,7 @@ class Driver {
   std::string WriteIni();
   std::string NextPath(const char* ext);
   int SelectRow(bool analog, bool usedOnly);
+  int PickUnitRow(CU1View*& view);  // a random row of the unit list, -1 when empty
   void SetPlan(Plan p);
   Plan RandomPlan(bool existing);
 };
