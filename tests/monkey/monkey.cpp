@@ -717,8 +717,11 @@ Expect Driver::ChannelDialog(bool analog) {
   const bool used = c && c->byUsed;
   if (options_.verbose && c) {
     const UNIT2_STRUCT* s = File()->GetUnit2(c->dwU2ID);
-    std::printf("  channel %d: used %d kind %d code %d sensor %u (%s kind %d owner %u)\n", row, c->byUsed, c->byKind,
-                c->byCode, c->dwU2ID, s ? "exists" : "none", s ? s->byKind : 0, s ? s->dwOwner : 0);
+    const UNIT1_STRUCT* u = s ? File()->GetUnit1(wirfix::Val(s->dwOwner)) : nullptr;
+    std::printf("  channel %d: used %d kind %d code %d unit type %d.%d sensor %u (%s kind %d owner %u type %d.%d)\n",
+                row, c->byUsed, c->byKind, c->byCode, c->byU1Type, c->byU1SubType, wirfix::Val(c->dwU2ID),
+                s ? "exists" : "none", s ? s->byKind : 0, s ? wirfix::Val(s->dwOwner) : 0, u ? u->byType : 0,
+                u ? u->bySubType : 0);
   }
   // An analog channel without a sensor (none yet, or removed) shows the
   // new-sensor item: its OK makes that sensor.
