@@ -56,6 +56,7 @@ CEquipParamDlg::CEquipParamDlg(const Setup& setup, CWIRFile* file, UNIT1_STRUCT*
   m_strName.assign(unit->szName, wir::NameLen(unit->szName, sizeof unit->szName));
   m_dwID = unit->dwID;
   m_dwSysID = unit->dwSysID;
+  m_bStoredUnit = file && file->GetUnit1(m_dwID) != nullptr;
   if (m_strName.empty()) m_strName = FormatWithID(setup.nameFormat, m_dwID);
 
   m_VtPrimary = {"750.00", "600.00", "500.00", "300.00", "220.00", "110.00", "35.00", "10.00", "6.00"};
@@ -210,6 +211,11 @@ double CEquipParamDlg::CellValue(CGridCtrl* grid, int row, int col, double store
   return CellNumber(grid, row, col);
 }
 
+bool CEquipParamDlg::CellTouched(CGridCtrl* grid, int row, int col) const {
+  const GRID_CELL* cell = grid ? grid->GetCell(row, col) : nullptr;
+  return cell && (cell->strText != cell->strOriginal || cell->IsModified());
+}
+
 void CEquipParamDlg::ShowComboValue(int id, const std::string& gbk) {
   auto* combo = itemAs<QComboBox>(id);
   if (!combo) return;
@@ -250,6 +256,13 @@ bool CEquipParamDlg::StoreSensors() {
     const int row = RowOf(k);
     if (!IsRowConfigured(row)) {
       s.szName[0] = 0;
+      continue;
+    }
+    // Default ratings shown for a sensor the stored unit does not have: left
+    // as shown, they add none (the row still counts as configured).
+    if (m_bStoredUnit && s.dwID == 0 && !CellTouched(m_pGrid, row, 1) && !CellTouched(m_pGrid, row, 2)) {
+      s.szName[0] = 0;
+      ++m_nConfigured;
       continue;
     }
     const SENSORPOS_STRUCT& pos = m_pPos[k];

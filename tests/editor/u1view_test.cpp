@@ -176,7 +176,9 @@ TEST_F(U1ViewTest, ModifyDropsEmptiedSensorsAndRefreshesTheChannelLists) {
   EXPECT_EQ(ListText(0, 4), FromGbk(CodeText(g_CodeTexts.exciterSubclass, 1)));
   std::vector<uint32_t> left;
   File().GetU2sOnU1(exc, left);
-  EXPECT_EQ(left.size(), 2u);  // terminal voltage (new) and terminal current
+  // The terminal current; the terminal voltage the exciter had none of was
+  // left as shown and is not added.
+  EXPECT_EQ(left.size(), 1u);
   EXPECT_EQ(spy.To(qxfw::HandleOf(Doc()->FindView<CACView>()), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   EXPECT_EQ(spy.To(qxfw::HandleOf(Doc()->FindView<CDCView>()), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   EXPECT_TRUE(Doc()->IsModified());
