@@ -1,6 +1,6 @@
 // Speed and memory of the model, each measured against its floor in the
-// same run, and the growth of the in-memory operations from 1 analog board
-// to 6. After the usual table the program prints the ratios:
+// same run, and the growth of the in-memory operations (and of reading a
+// legacy .con file) from 1 analog board to 6. After the usual table the program prints the ratios:
 //
 //   model_bench [--benchmark_filter=...] [other Google Benchmark flags]
 //
@@ -237,6 +237,38 @@ void BM_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Update)->DenseRange(1, 6);
 
+// Update of a configuration whose sensors have no role yet, as after adding
+// sensors or reading a legacy file: every role is derived from the owner and
+// the channels of its sensor.
+void BM_UpdateNoRoles(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CWIRFile f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadRaw(f, Image(n));
+    auto* s = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
+    for (int i = 0; i < f.GetCount(2); ++i) s[i].byRole = 0;
+    state.ResumeTiming();
+    f.Update();
+  }
+}
+BENCHMARK(BM_UpdateNoRoles)->DenseRange(1, 6);
+
+// Read + Update of a legacy .con file of n boards from memory: conversion,
+// roles and the whole map derived.
+void BM_ReadCon(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<uint8_t> image = wirfix::MaximalConImage(static_cast<uint8_t>(n));
+  for (auto _ : state) {
+    CWIRFile f;
+    qxcore::MemFile m(image.data(), image.size());
+    if (!f.Read(m)) std::abort();
+    benchmark::DoNotOptimize(f.GetHead());
+  }
+  state.counters["file_bytes"] = double(image.size());
+}
+BENCHMARK(BM_ReadCon)->DenseRange(1, 6);
+
 // Update of a configuration that is already normal (its second run).
 void BM_UpdateAgain(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -262,8 +294,9 @@ void BM_U1U2CHMapFill(benchmark::State& state) {
 }
 BENCHMARK(BM_U1U2CHMapFill)->DenseRange(1, 6);
 
-// The criterion blocks of every transformer and generator; the time is per
-// unit (items).
+// The criterion blocks of every transformer and generator, in one batch
+// (its indexes made in the loop: they are part of the cost); the items are
+// the units.
 void BM_Fdz(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   CWIRFile f;
@@ -284,6 +317,7 @@ void BM_Fdz(benchmark::State& state) {
   int computed = 0;
   for (auto _ : state) {
     computed = 0;
+    const CWIRFile::FdzBatch batch(f);
     for (uint32_t t : trms) {
       f.FdzTrmId_Init(t, &id);
       f.FdzTrmId_Init(t, &trma);
@@ -333,6 +367,8 @@ BENCHMARK(BM_LoadedMemory)->UseRealTime();
 
 // Console output, and the mean real time per iteration of every run kept
 // for the ratios.
+constexpr double kGrowthGoal = 10.0;
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -346,19 +382,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     std::printf("\nRatios (same run; median over the repetitions of the real time per iteration)\n");
-    Ratio("Read + Update / read of the bytes", "BM_ReadUpdate/real_time", "BM_ReadFloor/real_time", 3.0);
-    Ratio("  the same / read into a fresh buffer", "BM_ReadUpdate/real_time", "BM_ReadFloorFresh/real_time", 3.0);
+    Ratio("Read + Update / read of the bytes", "BM_ReadUpdate/real_time", "BM_ReadFloor/real_time", 2.5);
+    Ratio("  the same / read into a fresh buffer", "BM_ReadUpdate/real_time", "BM_ReadFloorFresh/real_time", 2.5);
     Ratio("Save / atomic write of the bytes", "BM_Save/real_time", "BM_SaveFloor/real_time", 2.0);
-    for (const char* op : {"BM_Copy", "BM_Update", "BM_UpdateAgain", "BM_U1U2CHMapFill", "BM_Fdz"}) {
+    // Growth of each whole operation from 1 board to 6 (the configuration
+    // grows 6 to 7 times; a cost growing with its square would be about 40x).
+    std::printf("  growth from 1 to 6 boards (goal below x%.0f)\n", kGrowthGoal);
+    for (const char* op : {"BM_Copy", "BM_Update", "BM_UpdateNoRoles", "BM_UpdateAgain", "BM_U1U2CHMapFill",
+                           "BM_ReadCon", "BM_Fdz"}) {
       const std::string one = std::string(op) + "/1", six = std::string(op) + "/6";
       const double t1 = Time(one), t6 = Time(six);
       if (t1 <= 0 || t6 <= 0) continue;
-      // BM_Fdz runs once per unit: its growth is that of one unit's blocks.
-      const double units1 = Counter(one + "/units"), units6 = Counter(six + "/units");
-      const double g = units1 > 0 && units6 > 0 ? (t6 / units6) / (t1 / units1) : t6 / t1;
-      std::printf("  %-18s 1 board %10.1f us, 6 boards %10.1f us: x%.2f for 6x the size (%s)\n", op, t1 * 1e6,
-                  t6 * 1e6, g, units1 > 0 ? "per unit" : "whole");
+      const double g = t6 / t1;
+      std::printf("  %-18s 1 board %10.1f us, 6 boards %10.1f us: x%.2f (%s)\n", op, t1 * 1e6, t6 * 1e6, g,
+                  g < kGrowthGoal ? "met" : "MISSED");
     }
+    const double con = Time("BM_ReadCon/6");
+    if (con > 0)
+      std::printf("  Read + Update of the maximal .con (%.0f bytes): %.1f us\n", Counter("BM_ReadCon/6/file_bytes"),
+                  con * 1e6);
     const double perByte = Counter("BM_LoadedMemory/real_time/loaded_per_file_byte");
     const double peakPerByte = Counter("BM_LoadedMemory/real_time/peak_per_file_byte");
     if (perByte > 0)
@@ -382,7 +424,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Ratio(const char* what, const std::string& num, const std::string& den, double goal) const {
     const double a = Time(num), b = Time(den);
     if (a <= 0 || b <= 0) return;
-    std::printf("  %-36s %8.2f  (goal below %.0f: %s)\n", what, a / b, goal, a / b < goal ? "met" : "MISSED");
+    std::printf("  %-36s %8.2f  (goal below %.1f: %s)\n", what, a / b, goal, a / b < goal ? "met" : "MISSED");
   }
 
   std::map<std::string, std::vector<double>> times_;  // per repetition

@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <set>
-#include <tuple>
 #include <vector>
 
-#include "model/idindex.h"
+#include "model/lookups.h"
 #include "model/wirfile.h"
 
 namespace {
-
-// First holder of each ID of a record array, as FindU1 and FindU2 find it
-// (the array's order decides), for the loops that look up an ID per channel
-// or per entry: they stay linear in the size of the configuration.
-template <typename T>
-class FirstHolder {
- public:
-  explicit FirstHolder(const std::vector<T>& records) : records_(records), index_(records.size()) {
-    for (size_t i = 0; i < records.size(); ++i) index_.Insert(records[i].dwID, static_cast<uint32_t>(i));
-  }
-  const T* operator()(uint32_t id) const {
-    const uint32_t pos = index_.Find(id);
-    return pos == wir::IdIndex::kNone ? nullptr : &records_[pos];
-  }
-
- private:
-  const std::vector<T>& records_;
-  wir::IdIndex index_;
-};
 
 // The checks of U1U2CHMapIsValid on an entry and the channel it names
 // (null when out of range), with the caller's lookups of units and sensors.
@@ -85,10 +64,6 @@ bool EntryValid(const U1U2CH_MAP& entry, const CHNL_STRUCT* c, const FindUnit& f
   }
   return findU2(entry.dwU2ID) && findU2(c->dwU2ID);
 }
-
-// The key of a map entry: unit, role, kind and code.
-using MapKey = std::tuple<uint32_t, uint16_t, uint16_t, uint8_t>;
-MapKey KeyOf(const U1U2CH_MAP& e) { return MapKey(e.dwU1ID, e.wRole, e.wKind, e.byCode); }
 
 }  // namespace
 
@@ -158,7 +133,7 @@ int CWIRFile::U1U2CHMapClean() {
   };
   if (!m_Maps.empty()) {
     try {
-      compact(FirstHolder<UNIT1_STRUCT>(m_Units), FirstHolder<UNIT2_STRUCT>(m_Sensors));
+      compact(wir::FirstHolder(m_Units), wir::FirstHolder(m_Sensors));
     } catch (const std::bad_alloc&) {
       // Without the memory for the indexes, the same checks by linear search.
       compact([this](uint32_t id) { return FindU1(id); }, [this](uint32_t id) { return FindU2(id); });
@@ -181,10 +156,12 @@ int CWIRFile::U1U2CHMapFill() {
 void CWIRFile::FillFromChannels() {
   using namespace wir;
   // Appending entries moves no unit or sensor: the indexes hold throughout.
-  const FirstHolder<UNIT1_STRUCT> findU1(m_Units);
-  const FirstHolder<UNIT2_STRUCT> findU2(m_Sensors);
-  std::set<MapKey> keys;
-  for (const U1U2CH_MAP& e : m_Maps) keys.insert(KeyOf(e));
+  const FirstHolder findU1(m_Units);
+  const FirstHolder findU2(m_Sensors);
+  // At most two entries per channel are added.
+  MapKeyIndex keys(m_Maps.size() + 2 * size_t(ACount()));
+  for (size_t k = 0; k < m_Maps.size(); ++k)
+    if (keys.Find(m_Maps.data(), m_Maps[k]) == MapKeyIndex::kNone) keys.Insert(m_Maps.data(), uint32_t(k));
   for (int i = 0; i < ACount(); ++i) {
     const CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
@@ -205,9 +182,9 @@ void CWIRFile::FillFromChannels() {
       U1U2CH_MAP e = cand;
       e.wRole = r;
       e.wKind = k;
-      if (keys.count(KeyOf(e)) || !EntryValid(e, &c, findU1, findU2)) return;
+      if (keys.Find(m_Maps.data(), e) != MapKeyIndex::kNone || !EntryValid(e, &c, findU1, findU2)) return;
       m_Maps.push_back(e);
-      keys.insert(KeyOf(e));
+      keys.Insert(m_Maps.data(), uint32_t(m_Maps.size() - 1));
     };
     auto addZeroSeq = [&](uint16_t kindOverride) {
       uint16_t zs, k;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -97,12 +98,16 @@ bool Store(float& field, double v) {
   return true;
 }
 
+const UNIT2_STRUCT* Channels::Sensor(uint32_t id) const {
+  return f_.m_pFdzIndex ? f_.m_pFdzIndex->sensors(id) : f_.GetUnit2(id);
+}
+
 const UNIT2_STRUCT* Channels::SensorOf(unsigned index) const {
   if (index >= FDZ_NO_CHANNEL || index >= f_.GetCount(3)) return nullptr;
   const CHNL_STRUCT* ch = f_.GetAChnl(static_cast<int>(index));
   if (!ch) return nullptr;
   const uint32_t sensor = ch->dwU2ID;
-  return sensor != 0 ? f_.GetUnit2(sensor) : nullptr;
+  return sensor != 0 ? Sensor(sensor) : nullptr;
 }
 
 double Channels::Rated(unsigned index) const {
@@ -119,7 +124,7 @@ bool Channels::Ratio(unsigned index, double& n) const {
 
 bool Channels::UsableEntry(const U1U2CH_MAP& e) const {
   const uint32_t sensor = e.dwU2ID;
-  return Usable(e.wChnl) && sensor != 0 && f_.GetUnit2(sensor) != nullptr;
+  return Usable(e.wChnl) && sensor != 0 && Sensor(sensor) != nullptr;
 }
 
 uint8_t Channels::PhaseMask(const uint8_t slot[3], uint8_t flags) const {
@@ -130,7 +135,15 @@ uint8_t Channels::PhaseMask(const uint8_t slot[3], uint8_t flags) const {
 }
 
 const U1U2CH_MAP* Channels::Find(uint32_t unit, uint16_t role, uint16_t kind, uint16_t code) const {
-  const U1U2CH_MAP* e = f_.U1U2CHMapGet(unit, role, kind, code);
+  // The first entry with the key, as U1U2CHMapGet finds it.
+  const U1U2CH_MAP* e = nullptr;
+  if (f_.m_pFdzIndex) {
+    ForEachEntryOf(unit, [&](const U1U2CH_MAP& x) {
+      if (!e && x.byCode == code && x.wRole == role && x.wKind == kind) e = &x;
+    });
+  } else {
+    e = f_.U1U2CHMapGet(unit, role, kind, code);
+  }
   return e && UsableEntry(*e) ? e : nullptr;
 }
 
@@ -229,3 +242,24 @@ bool CompensateTrmBranches(const Channels& ch, const UNIT1_STRUCT& trm, FDZ_TRM_
 }
 
 }  // namespace fdz
+
+// ------------------------------------------------------------------ batches
+
+CWIRFile::FdzBatch::FdzBatch(CWIRFile& file) : file_(file) {
+  if (file_.m_pFdzIndex) return;  // an outer batch serves
+  try {
+    file_.m_pFdzIndex = new FdzIndex(file_);
+    owner_ = true;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+CWIRFile::FdzBatch::~FdzBatch() {
+  if (!owner_) return;
+  delete file_.m_pFdzIndex;
+  file_.m_pFdzIndex = nullptr;
+}
+
+UNIT1_STRUCT* CWIRFile::FdzUnit(uint32_t id) {
+  return m_pFdzIndex ? const_cast<UNIT1_STRUCT*>(m_pFdzIndex->units(id)) : GetUnit1(id);
+}

@@ -5,8 +5,20 @@
 #include <cstring>
 
 #include "model/fdzblocks.h"
+#include "model/lookups.h"
 #include "model/records.h"
 #include "model/wirfile.h"
+
+// The lookups of a live CWIRFile::FdzBatch.
+struct CWIRFile::FdzIndex {
+  explicit FdzIndex(const CWIRFile& f)
+      : units(f.m_Units),
+        sensors(f.m_Sensors),
+        entries(f.m_Maps.size(), [&f](size_t i) { return uint32_t(f.m_Maps[i].dwU1ID); }) {}
+  wir::FirstHolder<Records<UNIT1_STRUCT>> units;
+  wir::FirstHolder<Records<UNIT2_STRUCT>> sensors;
+  wir::PositionsByID entries;  // map entries by unit
+};
 
 namespace fdz {
 
@@ -58,17 +70,24 @@ class Channels {
   // The usable entry with that key, or null.
   const U1U2CH_MAP* Find(uint32_t unit, uint16_t role, uint16_t kind, uint16_t code) const;
 
-  // Every map entry, in array order.
+  // The map entries of a unit, in array order.
   template <typename Fn>
-  void ForEachEntry(Fn fn) const {
-    const int n = f_.GetCount(12);
-    const U1U2CH_MAP* e = static_cast<const U1U2CH_MAP*>(f_.GetUnit(12));
-    for (int i = 0; e != nullptr && i < n; ++i) fn(e[i]);
+  void ForEachEntryOf(uint32_t unit, Fn fn) const {
+    const U1U2CH_MAP* e = f_.m_Maps.data();
+    if (const CWIRFile::FdzIndex* index = f_.m_pFdzIndex) {
+      for (const uint32_t *p = index->entries.First(unit), *end = index->entries.Last(unit); p != end; ++p)
+        fn(e[*p]);
+      return;
+    }
+    for (size_t i = 0, n = f_.m_Maps.size(); i < n; ++i)
+      if (e[i].dwU1ID == unit) fn(e[i]);
   }
 
   CWIRFile& file() const { return f_; }
 
  private:
+  const UNIT2_STRUCT* Sensor(uint32_t id) const;
+
   CWIRFile& f_;
 };
 
@@ -88,8 +107,8 @@ inline void SetPhaseBits(const uint8_t slot[3], uint8_t& flags) {
 template <typename Branch, size_t N>
 void FillBranchesFromMap(const Channels& ch, uint32_t unitId, uint16_t kind, const uint16_t (&roles)[N],
                          Branch (&branch)[N]) {
-  ch.ForEachEntry([&](const U1U2CH_MAP& e) {
-    if (e.dwU1ID != unitId || e.wKind != kind) return;
+  ch.ForEachEntryOf(unitId, [&](const U1U2CH_MAP& e) {
+    if (e.wKind != kind) return;
     const uint8_t code = e.byCode;
     if (code < 5 || code > 7) return;
     size_t b = 0;

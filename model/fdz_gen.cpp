@@ -30,8 +30,8 @@ int CWIRFile::FdzSq_InitChns(UNIT1_STRUCT* unit, uint8_t* slots) {
   const uint32_t id = unit->dwID;
   const Channels ch(*this);
   int mask = 0;
-  ch.ForEachEntry([&](const U1U2CH_MAP& e) {
-    if (e.dwU1ID != id || e.wKind != kind) return;
+  ch.ForEachEntryOf(id, [&](const U1U2CH_MAP& e) {
+    if (e.wKind != kind) return;
     const uint8_t code = e.byCode;
     int slot = -1;
     if (type == wir::UNIT_BUS) {
@@ -129,7 +129,7 @@ void CWIRFile::FdzPwrId_InitKs(UNIT1_STRUCT* gen, RE3R_FDZ_PWR_Id* blk) {
 void CWIRFile::FdzPwrId_Init(uint32_t id, RE3R_FDZ_PWR_Id* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* gen = GetUnit1(id);
+  UNIT1_STRUCT* gen = FdzUnit(id);
   if (!gen || gen->byType != wir::UNIT_GENERATOR) return;
   RE3R_FDZ_PWR_Id work;
   FdzPwrId_InitChns(gen, &work);
@@ -188,10 +188,10 @@ void CWIRFile::FdzPTGId_InitKs(UNIT1_STRUCT* /*gen*/, UNIT1_STRUCT* trm, RE3R_FD
 void CWIRFile::FdzPTGId_Init(uint32_t id, RE3R_FDZ_PTG_Id* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* gen = GetUnit1(id);
+  UNIT1_STRUCT* gen = FdzUnit(id);
   if (!gen || gen->byType != wir::UNIT_GENERATOR) return;
   const uint32_t trmId = gen->Gen.dwMainTrID;
-  UNIT1_STRUCT* trm = trmId != 0 ? GetUnit1(trmId) : nullptr;
+  UNIT1_STRUCT* trm = trmId != 0 ? FdzUnit(trmId) : nullptr;
   if (!trm || trm->byType != wir::UNIT_TRANSFORMER || trm->bySubType != wir::TRN_MAIN) return;
   RE3R_FDZ_PTG_Id work;
   FdzPTGId_InitChns(gen, trm, &work);
@@ -204,7 +204,7 @@ void CWIRFile::FdzPTGId_Init(uint32_t id, RE3R_FDZ_PTG_Id* blk) {
 void CWIRFile::FdzPwrOth_Init(uint32_t id, RE3R_FDZ_PWR_Oth* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* gen = GetUnit1(id);
+  UNIT1_STRUCT* gen = FdzUnit(id);
   if (!gen || gen->byType != wir::UNIT_GENERATOR) return;
 
   const Channels ch(*this);

@@ -59,7 +59,7 @@ void CWIRFile::FdzTrmId_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Id* blk) {
 void CWIRFile::FdzTrmId_Init(uint32_t id, DU3R_FDZ_TRM_Id* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* trm = GetUnit1(id);
+  UNIT1_STRUCT* trm = FdzUnit(id);
   if (!trm || trm->byType != wir::UNIT_TRANSFORMER) return;
   DU3R_FDZ_TRM_Id work;
   FdzTrmId_InitChns(trm, &work);
@@ -140,7 +140,7 @@ void CWIRFile::FdzTrmIdcw_InitKs(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Idcw* blk) {
 void CWIRFile::FdzTrmIdcw_Init(uint32_t id, DU3R_FDZ_TRM_Idcw* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* trm = GetUnit1(id);
+  UNIT1_STRUCT* trm = FdzUnit(id);
   if (!trm || trm->byType != wir::UNIT_TRANSFORMER || trm->Trn.byWinding != wir::WIND_AUTO) return;
   DU3R_FDZ_TRM_Idcw work;
   FdzTrmIdcw_InitChns(trm, &work);
@@ -157,9 +157,9 @@ void CWIRFile::FdzTrmUf_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Uf* blk) {
   StartBlock(*trm, blk);
   const Channels ch(*this);
   const uint32_t id = trm->dwID;
-  ch.ForEachEntry([&](const U1U2CH_MAP& e) {
+  ch.ForEachEntryOf(id, [&](const U1U2CH_MAP& e) {
     const uint8_t code = e.byCode;
-    if (e.dwU1ID != id || e.wKind != wir::CRIT_OVEREXC || e.wRole != 131) return;
+    if (e.wKind != wir::CRIT_OVEREXC || e.wRole != 131) return;
     if (code < 1 || code > 3 || !ch.UsableEntry(e)) return;
     const int phase = code - 1;
     if (blk->slot[phase] != FDZ_NO_CHANNEL) return;
@@ -178,7 +178,7 @@ void CWIRFile::FdzTrmUf_InitChns(UNIT1_STRUCT* trm, DU3R_FDZ_TRM_Uf* blk) {
 void CWIRFile::FdzTrmUf_Init(uint32_t id, DU3R_FDZ_TRM_Uf* blk) {
   if (!blk) return;
   FdzClear(blk);
-  UNIT1_STRUCT* trm = GetUnit1(id);
+  UNIT1_STRUCT* trm = FdzUnit(id);
   if (!trm || trm->byType != wir::UNIT_TRANSFORMER) return;
   DU3R_FDZ_TRM_Uf work;
   FdzTrmUf_InitChns(trm, &work);

@@ -17,7 +17,7 @@ class IdIndex {
   explicit IdIndex(size_t count) {
     size_t cap = 16;
     while (cap < 2 * count) cap <<= 1;
-    slots_.assign(cap, Slot{0, kNone});
+    slots_ = std::vector<Slot>(cap);  // zeroed in one pass: every slot empty
     mask_ = cap - 1;
     for (shift_ = 64; cap > 1; cap >>= 1) --shift_;
   }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/legacy_con.h"
+#include "model/lookups.h"
 #include "model/programdir.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
@@ -241,12 +242,14 @@ int CWIRFile::ReadCon(qxcore::File& file) {
     CorrectionTable table;
     table.Load(FindProgramFile(kCorrFileName));
 
-    // Sensors are looked up by ID after all SaveUnit calls, so the pointers
-    // stay valid while the channels are filled.
+    // Units and sensors are looked up by ID after all SaveUnit calls, so the
+    // indexes and pointers stay valid while the channels are filled.
+    const FirstHolder units(m_Units);
+    const FirstHolder sensors(m_Sensors);
     auto fillOwner = [&](CHNL_STRUCT& ch, const UNIT2_STRUCT* sensor) {
       ch.byUsed = 1;
       ch.dwU2ID = sensor->dwID;
-      if (const UNIT1_STRUCT* owner = GetUnit1(sensor->dwOwner)) {
+      if (const UNIT1_STRUCT* owner = units(sensor->dwOwner)) {
         ch.byU1Type = owner->byType;
         ch.byU1SubType = owner->bySubType;
       }
@@ -259,7 +262,7 @@ int CWIRFile::ReadCon(qxcore::File& file) {
       CopyName(ch.szName, rec.szName);
       const uint32_t sensorID =
           rec.byKind == CON_CHK_VOLTAGE ? busSensorOf(rec.byOwner) : lineSensorOf(rec.byOwner);
-      const UNIT2_STRUCT* sensor = sensorID ? GetUnit2(sensorID) : nullptr;
+      const UNIT2_STRUCT* sensor = sensorID ? sensors(sensorID) : nullptr;
       if (!sensor) continue;  // keeps its name and stays free
       fillOwner(ch, sensor);
       const double value = rec.wValue * 0.01;
@@ -302,7 +305,7 @@ int CWIRFile::ReadCon(qxcore::File& file) {
       CHNL_STRUCT& ch = m_DChnls[i];
       CopyName(ch.szName, rec.szName);
       const uint32_t sensorID = lineSensorOf(rec.byOwner);
-      const UNIT2_STRUCT* sensor = sensorID ? GetUnit2(sensorID) : nullptr;
+      const UNIT2_STRUCT* sensor = sensorID ? sensors(sensorID) : nullptr;
       if (!sensor) continue;
       fillOwner(ch, sensor);
       ch.byKind = CHK_DIGITAL;

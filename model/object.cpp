@@ -8,9 +8,19 @@
 
 namespace {
 
-template <typename T>
-void FreeVector(std::vector<T>& v) {
-  std::vector<T>().swap(v);
+template <typename V>
+void FreeVector(V& v) {
+  V().swap(v);
+}
+
+// A copy of a record array in one block copy (an element-wise copy is what
+// the allocator of the arrays would do).
+template <typename V>
+V CopyOf(const V& v) {
+  V c;
+  c.resize(v.size());
+  if (!v.empty()) std::memcpy(c.data(), v.data(), v.size() * sizeof v[0]);
+  return c;
 }
 
 }  // namespace
@@ -54,10 +64,10 @@ int CWIRFile::Copy(CWIRFile* src) {
     // The blocks always follow the board counts of the head.
     achnls.resize(size_t(wir::kAChnlsPerDSP) * sh.nADSP, CHNL_STRUCT{});
     dchnls.resize(size_t(wir::kDChnlsPerDSP) * sh.nDDSP, CHNL_STRUCT{});
-    std::vector<uint8_t> ex(src->m_ExData);
-    std::vector<UNIT1_STRUCT> units(src->m_Units);
-    std::vector<UNIT2_STRUCT> sensors(src->m_Sensors);
-    std::vector<U1U2CH_MAP> maps(src->m_Maps);
+    Records<uint8_t> ex = CopyOf(src->m_ExData);
+    Records<UNIT1_STRUCT> units = CopyOf(src->m_Units);
+    Records<UNIT2_STRUCT> sensors = CopyOf(src->m_Sensors);
+    Records<U1U2CH_MAP> maps = CopyOf(src->m_Maps);
     m_Head = sh;
     m_Head.nAC = static_cast<uint16_t>(std::min<size_t>(m_Head.nAC, achnls.size()));
     m_Head.nDC = static_cast<uint16_t>(std::min<size_t>(m_Head.nDC, dchnls.size()));
@@ -86,8 +96,8 @@ namespace {
 
 // Stores rec in v: in place when a record with its (non-zero) ID exists,
 // else as a new record with the next ID of the counter.
-template <typename Rec>
-int SaveRecord(std::vector<Rec>& v, Rec& rec, uint32_t& counter) {
+template <typename Rec, typename A>
+int SaveRecord(std::vector<Rec, A>& v, Rec& rec, uint32_t& counter) {
   const uint32_t id = rec.dwID;
   if (id != 0) {
     for (Rec& r : v) {
@@ -108,8 +118,8 @@ int SaveRecord(std::vector<Rec>& v, Rec& rec, uint32_t& counter) {
   return 1;
 }
 
-template <typename Rec>
-int IndexOf(const std::vector<Rec>& v, uint32_t id) {
+template <typename Rec, typename A>
+int IndexOf(const std::vector<Rec, A>& v, uint32_t id) {
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i].dwID == id) return static_cast<int>(i);
   return -1;
@@ -339,7 +349,7 @@ int CWIRFile::SetDSPCount(uint8_t analogBoards, uint8_t digitalBoards) {
 
 int CWIRFile::SetExData(const void* data, uint32_t size) {
   // The new block is made before the old one goes: data may point into it.
-  std::vector<uint8_t> block;
+  Records<uint8_t> block;
   if (size > 0) {
     try {
       block.assign(size, 0);

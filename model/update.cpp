@@ -6,7 +6,7 @@
 #include <new>
 #include <unordered_set>
 
-#include "model/idindex.h"
+#include "model/lookups.h"
 #include "model/wirfile.h"
 
 // Role of a sensor without one, from its owner's type, its kind and side;
@@ -103,22 +103,27 @@ void CWIRFile::Update() {
   }
 }
 
-void CWIRFile::UpdateImpl() {
-  // 1. Role codes of sensors.
-  std::vector<uint16_t> chnls;
-  for (UNIT2_STRUCT& s : m_Sensors) {
-    if (s.byRole > wir::ROLE_NO_ZS) continue;
-    const UNIT1_STRUCT* owner = FindU1(s.dwOwner);
-    if (!owner) continue;
-    chnls.clear();
-    GetAChnlsOnU2(s.dwID, chnls);
-    const uint8_t code = chnls.size() == 1 ? m_AChnls[chnls[0]].byCode : 0;
-    const uint16_t role = DerivedRole(owner->byType, s.byKind, s.bySide, code);
-    if (role) s.byRole = static_cast<uint8_t>(role);
+void CWIRFile::UpdateImpl(bool mapClean) {
+  // 1. Role codes of sensors. The owners and the channels of the sensors
+  // are looked up once for all of them, and only when a sensor needs them.
+  auto withoutRole = [](const UNIT2_STRUCT& s) { return s.byRole <= wir::ROLE_NO_ZS; };
+  if (std::any_of(m_Sensors.begin(), m_Sensors.end(), withoutRole)) {
+    const wir::FirstHolder units(m_Units);
+    const wir::ChannelsBySensor chnls(m_AChnls.data(), ACount());
+    for (UNIT2_STRUCT& s : m_Sensors) {
+      if (!withoutRole(s)) continue;
+      const UNIT1_STRUCT* owner = units(s.dwOwner);
+      if (!owner) continue;
+      // The sensor's own ID names it (0 names no sensor).
+      const uint32_t id = s.dwID;
+      const uint8_t code = id != 0 && chnls.Count(id) == 1 ? m_AChnls[chnls.First(id)].byCode : 0;
+      const uint16_t role = DerivedRole(owner->byType, s.byKind, s.bySide, code);
+      if (role) s.byRole = static_cast<uint8_t>(role);
+    }
   }
 
   // 2. Signal classes of digital channels.
-  for (int i = 0; i < DCount(); ++i) {
+  for (int i = 0, n = DCount(); i < n; ++i) {
     CHNL_STRUCT& c = m_DChnls[i];
     if (c.byUsed && c.byClass == wir::SIG_NONE) c.byClass = SignalClass(c);
   }
@@ -127,7 +132,7 @@ void CWIRFile::UpdateImpl() {
   // (a 60 Hz system records at 60 Hz), 50 Hz when the head has no usable one.
   const double sysFreq = m_Head.dSysFreq;
   const float missingFreq = sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
-  for (int i = 0; i < ACount(); ++i) {
+  for (int i = 0, n = ACount(); i < n; ++i) {
     CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;
     if (c.byKind == wir::CHK_ACV || c.byKind == wir::CHK_ACI) {
@@ -203,6 +208,6 @@ void CWIRFile::UpdateImpl() {
   // 5. Channel map. A map whose entries were all invalid (their units
   // renumbered, say) is derived as a missing one is, so that a second run
   // finds nothing left to do.
-  if (!m_Maps.empty()) U1U2CHMapClean();
+  if (!m_Maps.empty() && !(mapClean && !renumber)) U1U2CHMapClean();
   if (m_Maps.empty()) U1U2CHMapFill();
 }

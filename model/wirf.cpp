@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <new>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "model/clock.h"
+#include "model/lookups.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 
@@ -101,7 +100,7 @@ namespace {
 
 // The checks of CheckWirf on the head as read from the file at path (zeros
 // past the end of a short file), the file being st.size bytes long.
-int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h) {
+int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h, bool* repaired = nullptr) {
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
   if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
@@ -121,17 +120,21 @@ int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h
   if (!f.Open(path, qxcore::OpenMode::ReadWrite)) return 0;
   bool ok = f.Seek(0, SEEK_SET) == 0 && f.Write(&h, sizeof h);
   f.Close();
+  if (ok && repaired) *repaired = true;
   return ok ? 1 : 0;
 }
 
-// The first bytes of the file at path, up to a .wirf head; zeros past its
-// end. False when the file cannot be opened.
-bool ReadHead(const char* path, ZA2VOZI_HEAD& h) {
+// The first bytes of an open file, up to a .wirf head; zeros past its end.
+void ReadHead(qxcore::File& f, ZA2VOZI_HEAD& h) {
   std::memset(&h, 0, sizeof h);
+  f.Read(&h, sizeof h);
+}
+
+// The same of the file at path; false when it cannot be opened.
+bool ReadHead(const char* path, ZA2VOZI_HEAD& h) {
   qxcore::DiskFile f;
   if (!f.Open(path, qxcore::OpenMode::Read)) return false;
-  f.Read(&h, sizeof h);
-  f.Close();
+  ReadHead(f, h);
   return true;
 }
 
@@ -165,40 +168,58 @@ int CWIRFile::CheckWirf(const char* path) {
 
 // ----------------------------------------------------------------- reading
 
+// CheckFile and the read on one open file: the status and the head are
+// taken once, for the check, the read and the file time.
 int CWIRFile::Read(const char* path) {
-  if (!CheckFile(path)) return 0;
+  if (!path) return 0;
+  qxcore::FileStatus st;
+  if (!qxcore::GetFileStatus(path, st)) return 0;
   qxcore::DiskFile f;
   if (!f.Open(path, qxcore::OpenMode::Read)) return 0;
-  int r = Read(f);
+  ZA2VOZI_HEAD h;
+  ReadHead(f, h);
+  char lead[16];
+  std::memcpy(lead, &h, sizeof lead);
+  bool repaired = false;
+  int ok = 0;
+  switch (FormatOf(lead)) {
+    case Format::Wirf: ok = CheckWirfHead(path, st, h, &repaired); break;
+    case Format::Con: ok = CheckCon(path); break;
+    case Format::Con1: ok = CheckCon1(path); break;
+  }
+  if (!ok || f.Seek(0, SEEK_SET) != 0) return 0;
+  const int r = ReadAndUpdate(f, lead);
   f.Close();
   if (r) {
-    qxcore::FileStatus st;
-    if (qxcore::GetFileStatus(path, st)) m_lTime = static_cast<int32_t>(st.mtime);
+    // A head repaired on disk changed the file's time.
+    if (!repaired || qxcore::GetFileStatus(path, st)) m_lTime = static_cast<int32_t>(st.mtime);
   }
   return r;
 }
-
-namespace {
 
 // Reads the format that the first 16 bytes announce from `file`, positioned
 // at the start again, and finishes a successful read: the zero-drift
 // threshold gets its default when it is below the minimum, then Update.
-int ReadFormat(CWIRFile& obj, qxcore::File& file, const char (&lead)[16]) {
+// The .wirf reader has cleaned the map already; Update cleans it again only
+// when it gives units or sensors new IDs.
+int CWIRFile::ReadAndUpdate(qxcore::File& file, const char (&lead)[16]) {
+  const Format format = FormatOf(lead);
   int r = 0;
-  switch (FormatOf(lead)) {
-    case Format::Wirf: r = obj.ReadWirf(file); break;
-    case Format::Con: r = obj.ReadCon(file); break;
-    case Format::Con1: r = obj.ReadCon1(file); break;
+  switch (format) {
+    case Format::Wirf: r = ReadWirf(file); break;
+    case Format::Con: r = ReadCon(file); break;
+    case Format::Con1: r = ReadCon1(file); break;
   }
   if (r) {
-    ZA2VOZI_HEAD* h = obj.GetHead();
-    if (!(h->fZeroDrift >= 0.0001f)) h->fZeroDrift = 10.0f;
-    obj.Update();
+    if (!(m_Head.fZeroDrift >= 0.0001f)) m_Head.fZeroDrift = 10.0f;
+    try {
+      UpdateImpl(format == Format::Wirf);
+    } catch (const std::bad_alloc&) {
+      // As Update: what was done stays.
+    }
   }
   return r;
 }
-
-}  // namespace
 
 int CWIRFile::Read(int fd) {
   if (!ValidFd(fd)) return 0;
@@ -207,7 +228,7 @@ int CWIRFile::Read(int fd) {
   char lead[16] = {};
   if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
   if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
-  return ReadFormat(*this, f, lead);
+  return ReadAndUpdate(f, lead);
 }
 
 int CWIRFile::Read(qxcore::File& file) {
@@ -218,7 +239,7 @@ int CWIRFile::Read(qxcore::File& file) {
     file.Close();
     return 0;
   }
-  return ReadFormat(*this, file, lead);
+  return ReadAndUpdate(file, lead);
 }
 
 int CWIRFile::ReadWirf(int fd) {
@@ -277,6 +298,7 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   if (need > left) return 0;
 
   try {
+    // Not zeroed first: the reads below fill them.
     m_Units.resize(m_Head.wUnit1s);
     m_Sensors.resize(m_Head.wUnit2s);
   } catch (const std::bad_alloc&) {
@@ -287,29 +309,32 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
   if (!ReadAll(file, m_AChnls.data(), uint64_t(m_Head.nAC) * wir::kChnlSize)) return 0;
   if (!ReadAll(file, m_DChnls.data(), uint64_t(m_Head.nDC) * wir::kChnlSize)) return 0;
   try {
-    // The section in one read. Entries are stored as U1U2CHMapSave stores
-    // them (a later entry with the same key replaces the earlier one in its
-    // place), with the keys looked up in a tree rather than by a search of
-    // the map per entry.
-    std::vector<U1U2CH_MAP> entries(m_Head.nU1U2CHmaps);
-    if (!ReadAll(file, entries.data(), uint64_t(entries.size()) * wir::kMapSize)) return 0;
-    std::map<std::tuple<uint32_t, uint16_t, uint16_t, uint8_t>, size_t> at;
-    m_Maps.reserve(entries.size());
-    for (const U1U2CH_MAP& e : entries) {
-      auto [it, fresh] = at.emplace(std::make_tuple(uint32_t(e.dwU1ID), uint16_t(e.wRole), uint16_t(e.wKind),
-                                                    uint8_t(e.byCode)),
-                                    m_Maps.size());
-      if (fresh)
-        m_Maps.push_back(e);
-      else
-        std::memcpy(&m_Maps[it->second], &e, sizeof e);
+    // The section in one read, then stored as U1U2CHMapSave stores entries:
+    // a later entry with the same key replaces the earlier one in its place.
+    m_Maps.resize(m_Head.nU1U2CHmaps);
+    if (!ReadAll(file, m_Maps.data(), uint64_t(m_Maps.size()) * wir::kMapSize)) return 0;
+    wir::MapKeyIndex at(m_Maps.size());
+    size_t kept = 0;
+    for (size_t k = 0; k < m_Maps.size(); ++k) {
+      const uint32_t pos = at.Find(m_Maps.data(), m_Maps[k]);
+      if (pos != wir::MapKeyIndex::kNone) {
+        std::memmove(&m_Maps[pos], &m_Maps[k], sizeof(U1U2CH_MAP));
+        continue;
+      }
+      if (kept != k) std::memmove(&m_Maps[kept], &m_Maps[k], sizeof(U1U2CH_MAP));
+      at.Insert(m_Maps.data(), static_cast<uint32_t>(kept++));
     }
+    m_Maps.resize(kept);
   } catch (const std::bad_alloc&) {
     return 0;
   }
   m_Head.nU1U2CHmaps = static_cast<uint16_t>(U1U2CHMapClean());
   if (m_Head.dwExSize > 0) {
-    if (!SetExData(nullptr, m_Head.dwExSize)) return 0;
+    try {
+      m_ExData.resize(m_Head.dwExSize);  // read over at once
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
     if (!ReadAll(file, m_ExData.data(), m_ExData.size())) return 0;
   }
   return 1;

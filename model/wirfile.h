@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/fdzblocks.h"
+#include "model/rawalloc.h"
 #include "model/records.h"
 
 #ifndef QX_EXPORT
@@ -25,6 +26,9 @@
 
 namespace qxcore {
 class File;
+}
+namespace fdz {
+class Channels;
 }
 
 class QX_EXPORT CWIRFile {
@@ -232,6 +236,24 @@ class QX_EXPORT CWIRFile {
   // Other generator criteria: channels, machine data, default settings.
   void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
 
+  // The blocks of many units. While a batch lives, the criterion-block
+  // functions of its object look units, sensors and map entries up in
+  // indexes made once, when it starts, so that the blocks of every unit of a
+  // configuration cost in proportion to its size; the results are those
+  // without a batch. Nothing of the configuration may change while a batch
+  // lives. Without the memory for the indexes the lookups stay as they are.
+  class QX_EXPORT FdzBatch {
+   public:
+    explicit FdzBatch(CWIRFile& file);
+    ~FdzBatch();
+    FdzBatch(const FdzBatch&) = delete;
+    FdzBatch& operator=(const FdzBatch&) = delete;
+
+   private:
+    CWIRFile& file_;
+    bool owner_ = false;
+  };
+
  protected:
   // Index of the first record with that ID: selector 1 units, 2 sensors;
   // -1 when absent or for another selector.
@@ -251,10 +273,18 @@ class QX_EXPORT CWIRFile {
   int GeneratorPhasesOnBoard(uint16_t board, bool needExci) const;
   // ReadWirf on an emptied object; the caller empties it again on failure.
   int ReadWirfImage(qxcore::File& file);
+  // Reads the format that the lead bytes announce and normalises.
+  int ReadAndUpdate(qxcore::File& file, const char (&lead)[16]);
   // Update without the catch: Copy empties the object when it throws.
-  void UpdateImpl();
+  // mapClean: the map was cleaned since the IDs last changed.
+  void UpdateImpl(bool mapClean = false);
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
   void FillFromChannels();
+  // The indexes of a live FdzBatch (model/fdz_common.h), and the unit with
+  // that ID as the criterion blocks look it up.
+  struct FdzIndex;
+  friend class fdz::Channels;
+  UNIT1_STRUCT* FdzUnit(uint32_t id);
 
   // Members. Every implementation file of the class (object, files, legacy
   // readers, normalisation, map, queries, criterion blocks) works on them
@@ -268,13 +298,18 @@ class QX_EXPORT CWIRFile {
   //  - the record counts of the head likewise are those of the arrays only
   //    after a save.
   ZA2VOZI_HEAD m_Head;                 // the head record
-  std::vector<UNIT1_STRUCT> m_Units;   // primary units, insertion order
-  std::vector<UNIT2_STRUCT> m_Sensors; // instrument transformers, transducers
-  std::vector<U1U2CH_MAP> m_Maps;      // channel map entries
+  // The arrays that a read fills whole are not zeroed when they grow by
+  // resize(n) (wir::RawAllocator); every other way of growing them copies.
+  template <typename T>
+  using Records = std::vector<T, wir::RawAllocator<T>>;
+  Records<UNIT1_STRUCT> m_Units;       // primary units, insertion order
+  Records<UNIT2_STRUCT> m_Sensors;     // instrument transformers, transducers
+  Records<U1U2CH_MAP> m_Maps;          // channel map entries
   std::vector<CHNL_STRUCT> m_AChnls;   // analog channel block
   std::vector<CHNL_STRUCT> m_DChnls;   // digital channel block
-  std::vector<uint8_t> m_ExData;       // extension block, opaque
+  Records<uint8_t> m_ExData;           // extension block, opaque
   int32_t m_lTime;                     // file time of the last Read/Save by path
+  FdzIndex* m_pFdzIndex = nullptr;     // while an FdzBatch lives
 };
 
 // Zero-sequence role and criterion kind of a role code; both outputs are 100

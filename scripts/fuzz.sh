@@ -6,6 +6,9 @@
 #
 #   scripts/fuzz.sh [seconds per harness, default 60] [harness ...]
 #
+# The seeds include the maximal .wirf and .con images, and inputs may be as
+# long as the longest of them.
+#
 # Harnesses: fuzz_checkread (bytes as a file: CheckFile, Read by path),
 # fuzz_readforms (bytes through Read from memory and by descriptor, and each
 # format's reader), fuzz_roundtrip (a configuration from the bytes: Save,
@@ -25,6 +28,9 @@ bin=build/fuzz/tests/fuzz
 root=build/fuzz
 "$bin/fuzz_seeds" "$root/seeds"
 mkdir -p "$root/findings"
+# Inputs may be as long as the longest seed (the maximal configuration);
+# libFuzzer would otherwise cap them at a few kilobytes.
+max_len=$(find "$root/seeds" -type f -printf '%s\n' | sort -n | tail -n 1)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -32,7 +38,7 @@ failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$root/corpus/$h"
   echo "== $h: $seconds s"
-  if ! "$bin/$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$bin/$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
       -dict="$bin/wiring.dict" -artifact_prefix="$root/findings/$h-" \
       "$root/corpus/$h" "$root/seeds/$h" > "$root/$h.log" 2>&1; then
     failed+=("$h")

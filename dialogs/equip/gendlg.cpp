@@ -90,11 +90,21 @@ bool CGeneratorParamDlg::OnInitDialog() {
   ApplyGroupRule();
   ApplySumCurrentRule();
   const UNIT1_GEN& g = m_pUnit->Gen;
+  // Copies of the values (double(...)): no reference may bind to a field of
+  // the packed records.
   const std::pair<int, double> stored[] = {
-      {IDC_GEN_RATED_U, m_pUnit->dRatedU}, {IDC_GEN_ROTOR_I, m_pUnit->dRatedI}, {IDC_GEN_CAPACITY, g.dCapacity},
-      {IDC_GEN_SHUNT, g.fShuntMV},         {IDC_GEN_FREQ, g.fRatedFreq},        {IDC_GEN_COSPHI, g.dCosPhi},
-      {IDC_GEN_EXCI_U, g.dExciU},          {IDC_GEN_NOLOAD_U, g.fNoLoadExciU},  {IDC_GEN_XD, g.dXd},
-      {IDC_GEN_XQ, g.dXq},                 {IDC_GEN_XD1, g.fXd1},               {IDC_GEN_TIEX, g.fTieX},
+      {IDC_GEN_RATED_U, double(m_pUnit->dRatedU)},
+      {IDC_GEN_ROTOR_I, double(m_pUnit->dRatedI)},
+      {IDC_GEN_CAPACITY, double(g.dCapacity)},
+      {IDC_GEN_SHUNT, double(g.fShuntMV)},
+      {IDC_GEN_FREQ, double(g.fRatedFreq)},
+      {IDC_GEN_COSPHI, double(g.dCosPhi)},
+      {IDC_GEN_EXCI_U, double(g.dExciU)},
+      {IDC_GEN_NOLOAD_U, double(g.fNoLoadExciU)},
+      {IDC_GEN_XD, double(g.dXd)},
+      {IDC_GEN_XQ, double(g.dXq)},
+      {IDC_GEN_XD1, double(g.fXd1)},
+      {IDC_GEN_TIEX, double(g.fTieX)},
   };
   for (const auto& [id, value] : stored) KeepNumber(id, value);
   DisableForViewing({IDC_EQ_NAME, IDC_EQ_SYSID, IDC_EQ_KIND, IDC_GEN_RATED_U, IDC_GEN_ROTOR_I, IDC_GEN_CAPACITY,

@@ -63,11 +63,23 @@ bool CLineParamDlg::OnInitDialog() {
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   SetupSensorGrid(3, 3, {160, 80, 80}, true);
   const UNIT1_LINE& l = m_pUnit->Line;
+  // Copies of the values (double(...)): no reference may bind to a field of
+  // the packed records.
   const std::pair<int, double> stored[] = {
-      {IDC_LINE_LENGTH, l.dLength}, {IDC_LINE_R1, l.dR1}, {IDC_LINE_R0, l.dR0}, {IDC_LINE_X1, l.dX1},
-      {IDC_LINE_X0, l.dX0},         {IDC_LINE_C1, l.dC1}, {IDC_LINE_C0, l.dC0}, {IDC_LINE_G1, l.dG1},
-      {IDC_LINE_G0, l.dG0},         {IDC_LINE_RM, l.dRm}, {IDC_LINE_XM, l.dXm}, {IDC_LINE_REACTOR_X, l.fReactorX},
-      {IDC_LINE_RATED_I, m_pUnit->dRatedI}, {IDC_LINE_RATED_U, m_pUnit->dRatedU},
+      {IDC_LINE_LENGTH, double(l.dLength)},
+      {IDC_LINE_R1, double(l.dR1)},
+      {IDC_LINE_R0, double(l.dR0)},
+      {IDC_LINE_X1, double(l.dX1)},
+      {IDC_LINE_X0, double(l.dX0)},
+      {IDC_LINE_C1, double(l.dC1)},
+      {IDC_LINE_C0, double(l.dC0)},
+      {IDC_LINE_G1, double(l.dG1)},
+      {IDC_LINE_G0, double(l.dG0)},
+      {IDC_LINE_RM, double(l.dRm)},
+      {IDC_LINE_XM, double(l.dXm)},
+      {IDC_LINE_REACTOR_X, double(l.fReactorX)},
+      {IDC_LINE_RATED_I, double(m_pUnit->dRatedI)},
+      {IDC_LINE_RATED_U, double(m_pUnit->dRatedU)},
   };
   for (const auto& [id, value] : stored) KeepNumber(id, value);
   DisableForViewing({IDC_EQ_NAME, IDC_LINE_BUS, IDC_LINE_RATED_U, IDC_LINE_RATED_I, IDC_EQ_KIND, IDC_LINE_LENGTH,

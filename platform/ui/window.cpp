@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/ui/command.h"
 
@@ -62,9 +63,15 @@ void EnsurePump() {
   if (r.pump || !QCoreApplication::instance()) return;
   r.pump = new Pump;
   r.pump->moveToThread(QCoreApplication::instance()->thread());
+  // The pump goes with the application, on its thread; a later application
+  // makes a new one.
   QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
-    std::lock_guard<std::mutex> l(Reg().mutex);
-    Reg().pump = nullptr;
+    Pump* pump = nullptr;
+    {
+      std::lock_guard<std::mutex> l(Reg().mutex);
+      std::swap(pump, Reg().pump);
+    }
+    delete pump;
   });
 }
 

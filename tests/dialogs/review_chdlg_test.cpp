@@ -49,9 +49,13 @@ TEST(ReviewChannelDialogs, SensorChangeKeepsThePickedQuantityAndFrequency) {
     Press(d, qxfw::IDOK);
   });
   ASSERT_EQ(rc, qxfw::IDOK);
-  EXPECT_EQ(s.ch(1).byCode, wir::Q_UC);
-  EXPECT_EQ(s.ch(1).dwU2ID, s.pt2);
-  EXPECT_FLOAT_EQ(s.ch(1).fFreq, 60.0f);
+  // Fields of a packed record are copied out before gtest binds them.
+  const uint8_t code = s.ch(1).byCode;
+  const uint32_t sensor = s.ch(1).dwU2ID;
+  const float freq = s.ch(1).fFreq;
+  EXPECT_EQ(code, wir::Q_UC);
+  EXPECT_EQ(sensor, s.pt2);
+  EXPECT_FLOAT_EQ(freq, 60.0f);
 }
 
 TEST(ReviewChannelDialogs, GroupSensorChangeKeepsTheTypedFrequency) {
@@ -67,7 +71,9 @@ TEST(ReviewChannelDialogs, GroupSensorChangeKeepsTheTypedFrequency) {
   });
   ASSERT_EQ(rc, qxfw::IDOK);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FLOAT_EQ(s.ch(i).fFreq, 60.0f) << i;
-    EXPECT_EQ(s.ch(i).dwU2ID, s.pt2) << i;
+    const float freq = s.ch(i).fFreq;
+    const uint32_t sensor = s.ch(i).dwU2ID;
+    EXPECT_FLOAT_EQ(freq, 60.0f) << i;
+    EXPECT_EQ(sensor, s.pt2) << i;
   }
 }

@@ -142,8 +142,17 @@ inline void Exercise(CWIRFile& f) {
     (void)f.GetU2sOnU1(id, ids);
     (void)f.GetAChnlsOnU1(id, chnls);
     (void)f.GetDChnlsOnU1(id, chnls);
+  }
+  // Every block of a unit, as bytes; the same under a batch as without.
+  auto blocks = [&f](uint32_t id) {
+    std::vector<uint8_t> out;
+    auto add = [&out](const auto& blk) {
+      const auto* p = reinterpret_cast<const uint8_t*>(&blk);
+      out.insert(out.end(), p, p + sizeof blk);
+    };
     uint8_t slots[4];
-    (void)f.FdzSq_InitChns(f.GetUnit1(id), slots);
+    add(f.FdzSq_InitChns(f.GetUnit1(id), slots));
+    add(slots);
     DU3R_FDZ_TRM_Id trm;
     f.FdzTrmId_Init(id, &trm);
     RE3R_FDZ_TRMA_Id trma;
@@ -160,6 +169,15 @@ inline void Exercise(CWIRFile& f) {
     f.FdzPTGId_Init(id, &ptg);
     RE3R_FDZ_PWR_Oth oth;
     f.FdzPwrOth_Init(id, &oth);
+    add(trm), add(trma), add(trme), add(cw), add(uf), add(pwr), add(ptg), add(oth);
+    return out;
+  };
+  std::vector<std::vector<uint8_t>> plain;
+  for (uint32_t id : units) plain.push_back(blocks(id));
+  {
+    const CWIRFile::FdzBatch batch(f);
+    for (size_t k = 0; k < units.size(); ++k)
+      if (blocks(units[k]) != plain[k]) Fail("a criterion block differs under a batch");
   }
   (void)f.GetSize();
 }

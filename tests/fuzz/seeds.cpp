@@ -1,5 +1,6 @@
 // Writes the seed corpora of the harnesses: fuzz_seeds <folder> makes
-// <folder>/<harness>/ with the sample files of the fixture builders.
+// <folder>/<harness>/ with the sample files of the fixture builders and the
+// maximal .wirf and .con images.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   ::mkdir(root.c_str(), 0755);
-  const std::vector<wirfix::SampleFile> samples = wirfix::SampleFiles();
+  std::vector<wirfix::SampleFile> samples = wirfix::SampleFiles();
+  // The largest configurations, so that the harnesses reach sizes that the
+  // small samples never grow to (scripts/fuzz.sh lets inputs be as long as
+  // the longest seed).
+  samples.push_back({"maximal.wirf", wirfix::MaximalImage()});
+  samples.push_back({"maximal.con", wirfix::MaximalConImage()});
   // The round trip reads its bytes as choices, not as a file: the samples
   // there are merely varied starting points.
   for (const char* harness : {"fuzz_checkread", "fuzz_readforms", "fuzz_roundtrip"}) {

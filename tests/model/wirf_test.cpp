@@ -519,6 +519,35 @@ TEST(Wirf, LaterMapEntryWithTheSameKeyWins) {
   EXPECT_EQ(Val(f.GetHead()->nU1U2CHmaps), 1);
 }
 
+// Entries A, B, A' (A' with A's key): A' takes A's place, B stays second.
+TEST(Wirf, LaterMapEntryReplacesTheEarlierOneInItsPlace) {
+  WirBuilder b;
+  uint32_t line = b.Line("line");
+  uint32_t ct = b.CT(line, "ct", 0, wir::ROLE_LINE_I1);
+  b.AChnl(0, ct, wir::Q_IA);
+  b.AChnl(1, ct, wir::Q_IB);
+  b.AChnl(5, ct, wir::Q_IA);
+  b.Map(0, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+  b.Map(1, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+  std::vector<uint8_t> img = b.Image();
+  ASSERT_EQ(Peek<uint16_t>(img, 220), 2);
+  std::vector<uint8_t> entry(img.end() - 32, img.end() - 16);  // A
+  ASSERT_EQ(Peek<uint16_t>(entry, 0), 0);
+  Poke<uint16_t>(entry, 0, 5);
+  img.insert(img.end(), entry.begin(), entry.end());
+  Poke<uint16_t>(img, 220, 3);
+  Poke<uint32_t>(img, 202, Peek<uint32_t>(img, 202) + 16);
+  CWIRFile f;
+  qxcore::MemFile m(img.data(), img.size());
+  ASSERT_EQ(f.Read(m), 1);
+  ASSERT_EQ(f.GetCount(12), 2);
+  const auto* e = static_cast<U1U2CH_MAP*>(f.GetUnit(12));
+  EXPECT_EQ(Val(e[0].wChnl), 5);
+  EXPECT_EQ(Val(e[0].byCode), wir::Q_IA);
+  EXPECT_EQ(Val(e[1].wChnl), 1);
+  EXPECT_EQ(Val(e[1].byCode), wir::Q_IB);
+}
+
 TEST(Wirf, ZeroDriftThresholdBelowTheMinimumIsRestored) {
   for (float v : {0.0f, 0.00005f, -3.0f}) {
     WirBuilder b;
@@ -544,6 +573,18 @@ TEST(Wirf, EntryPointsRefuseWhatTheyCannotRead) {
   ::close(fds[0]);
   ::close(fds[1]);
   EXPECT_EQ(f.Read(fds[0]), 0) << "a closed descriptor";
+
+  // A pipe cannot go back to the start after the marker: refused, whole
+  // image written or not.
+  {
+    const std::vector<uint8_t> image = WirBuilder().Image();
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    ASSERT_EQ(::write(p[1], image.data(), image.size()), ssize_t(image.size()));
+    ::close(p[1]);
+    EXPECT_EQ(f.Read(p[0]), 0) << "a pipe";
+    ::close(p[0]);
+  }
 
   // A closed file object; closing it again after a failed read is harmless.
   WirBuilder b;
