@@ -282,9 +282,11 @@ bool CEquipParamDlg::StoreSensors() {
       Refuse(text);
       return false;
     }
+    // A stored ratio stays while both ratings are as loaded.
+    const bool ratingsKept = s.dwID != 0 && !CellTouched(m_pGrid, row, 1) && !CellTouched(m_pGrid, row, 2);
+    if (!(ratingsKept && s.Pt.dRatio > 0)) s.Pt.dRatio = primary / secondary;
     s.Pt.dPrimary = primary;
     s.Pt.dSecondary = secondary;
-    s.Pt.dRatio = primary / secondary;
     if (s.szName[0] == 0 || m_bNameChanged) {
       const std::string name = std::string(unitName) + label;
       wir::SetName(s.szName, sizeof s.szName, name.c_str());

@@ -361,3 +361,19 @@ TEST(UntouchedOK, TransformerKeepsStoredSideData) {
     ExpectUntouchedOKKeeps(b, id);
   }
 }
+
+// A stored ratio that is not exactly primary ÷ secondary (as older tools
+// wrote it, rounded) stays while both ratings are left alone; one that is
+// no ratio at all is computed.
+TEST(UntouchedOK, SensorKeepsItsStoredRatio) {
+  for (double ratio : {120.00000001, 0.0}) {
+    SCOPED_TRACE(ratio);
+    wirfix::WirBuilder b;
+    const uint32_t bus = b.Bus("1#母线", 110);
+    const uint32_t pt = b.PT(bus, "1#母线电压", 0, 101, 110, 0.1);
+    b.U2(pt).Pt.dRatio = ratio;
+    Script script;
+    ASSERT_EQ(Confirm(b.File(), bus, script), qxfw::IDOK);
+    EXPECT_EQ(b.File().GetUnit2(pt)->Pt.dRatio, ratio > 0 ? ratio : 110 / 0.1);
+  }
+}
