@@ -420,6 +420,7 @@ void CU1View::OnModifyUnit() {
   // configuration when the user cancels.
   UNIT1_STRUCT unit = *stored;
   std::vector<UNIT2_STRUCT> sensors;
+  const std::vector<uint8_t> before = ContentOf(*m_pWIRFile);
   if (RunEquipDialog(m_pWIRFile, unit, this, sensors) != IDOK) return;
   if (UNIT1_STRUCT* target = m_pWIRFile->GetUnit1(id)) *target = unit;
   StoreSensors(*m_pWIRFile, sensors, id);
@@ -428,7 +429,8 @@ void CU1View::OnModifyUnit() {
   m_pWIRFile->U1U2CHMapClean();
   m_pWIRFile->U1U2CHMapFill();
   FillMapList();
-  if (m_pDoc) {
+  // An OK that left every field as loaded keeps the document unmodified.
+  if (m_pDoc && ContentOf(*m_pWIRFile) != before) {
     m_pDoc->SetModifiedFlag(true);
     m_pDoc->RefreshChannelViews();
     m_pDoc->UpdateEquipMask();

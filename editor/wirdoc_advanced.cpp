@@ -50,10 +50,6 @@ void CWIRDoc::AddAdvancedCommands() {
   });
 }
 
-namespace {
-
-// Every byte of a configuration's content, to see whether a dialog changed
-// its working copy.
 std::vector<uint8_t> ContentOf(CWIRFile& f) {
   std::vector<uint8_t> out;
   auto add = [&out](const void* p, size_t n) {
@@ -70,6 +66,8 @@ std::vector<uint8_t> ContentOf(CWIRFile& f) {
   add(ex, n);
   return out;
 }
+
+namespace {
 
 // The working-copy pattern: the editor frame stands in as the main window,
 // the dialog runs without a parent on a copy, IDOK copies it back when the

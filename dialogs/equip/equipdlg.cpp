@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShowEvent>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -108,6 +110,13 @@ bool CEquipParamDlg::OnInitDialog() {
     sys->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), sys));
   }
   return Dialog::OnInitDialog();
+}
+
+void CEquipParamDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  if (!m_OpenedConfigured.empty() || !m_pGrid) return;
+  m_OpenedConfigured.resize(static_cast<size_t>(std::max(0, m_pGrid->GetRowCount())));
+  for (int row = 0; row < m_pGrid->GetRowCount(); ++row) m_OpenedConfigured[row] = IsRowConfigured(row);
 }
 
 void CEquipParamDlg::SetupGridLook(CGridCtrl* g, int rows, int cols, std::initializer_list<int> widths) {
@@ -255,7 +264,11 @@ bool CEquipParamDlg::StoreSensors() {
     UNIT2_STRUCT& s = m_Sensors[k];
     const int row = RowOf(k);
     if (!IsRowConfigured(row)) {
-      s.szName[0] = 0;
+      // A stored sensor of a row the dialog opened with hidden stays as it
+      // is; one whose row the user hid is dropped.
+      const bool openedHidden = row >= 0 && row < static_cast<int>(m_OpenedConfigured.size()) &&
+                                !m_OpenedConfigured[row];
+      if (!(m_bStoredUnit && s.dwID != 0 && openedHidden)) s.szName[0] = 0;
       continue;
     }
     // Default ratings shown for a sensor the stored unit does not have: left

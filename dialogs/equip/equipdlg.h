@@ -55,6 +55,13 @@ class CEquipParamDlg : public qxfw::Dialog {
   void DoDataExchange(qxfw::DataExchange& dx) override;
   bool OnInitDialog() override;  // the exchange; the system ID edit takes digits only
 
+ protected:
+  // Notes which sensor rows the dialog opened with configured, once the
+  // dialog's own OnInitDialog has shown or hidden them.
+  void showEvent(QShowEvent* e) override;
+
+ public:
+
   // The four row-mark pictures of bitmap 625 (empty box, green tick, red
   // cross, grey tick), 16 pixels each, on the transparent colour RGB(0,255,0).
   static QPixmap RowMarkStrip();
@@ -125,6 +132,8 @@ class CEquipParamDlg : public qxfw::Dialog {
     double stored;
   };
   std::map<int, KeptText> m_Kept;
+  // Rows configured when the dialog opened; empty before it was shown.
+  std::vector<bool> m_OpenedConfigured;
 };
 
 // Texts as "%g" and the locale-free parse.

@@ -47,6 +47,7 @@ void LoadConnection(GRID_CELL* cell, const CStringArray& texts, const CDWordArra
 CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
     : CEquipParamDlg(setup, file, unit, parent), m_eVariant(v) {
   UNIT1_TRN& t = unit->Trn;
+  std::memcpy(&m_StoredMV, &t.Side[wir::TRN_SIDE_MV], sizeof m_StoredMV);
   if (v == MAIN) {
     if (t.byWinding == 0) t.byWinding = wir::WIND_THREE;
   } else if (v == AUX) {
@@ -74,6 +75,7 @@ CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_
   m_nSubType = unit->bySubType;
   m_nSelfComp = t.bySelfComp ? 1 : 0;
   m_nWinding = t.byWinding;
+  m_bLoadedMedium = v != EXCI && t.byWinding != wir::WIND_TWO;
 
   m_RatedU = {"750.00", "600.00", "500.00", "300.00", "220.00", "110.00", "35.00", "10.00", "6.00"};
   m_Branch2 = {"1个分支", "2个分支"};
@@ -362,6 +364,8 @@ void CTrnParamDlg::OnOK() {
   TRN_SIDE& mv = t.Side[wir::TRN_SIDE_MV];
   if (!hasMedium) {
     std::memset(&mv, 0, sizeof mv);
+    // A stored unit loaded without a medium side keeps what it stored there.
+    if (m_bStoredUnit && !m_bLoadedMedium) std::memcpy(&mv, &m_StoredMV, sizeof mv);
   } else {
     mv.dRatedU = medium;
     mv.byGroup = code(2);

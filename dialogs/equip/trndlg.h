@@ -33,6 +33,10 @@ class CTrnParamDlg : public CEquipParamDlg {
   Variant m_eVariant;
   float m_fCapacity = 0;
   int m_nSelfComp = 0;
+  // The medium side as stored, which a two-winding transformer confirmed as
+  // two-winding keeps.
+  TRN_SIDE m_StoredMV{};
+  bool m_bLoadedMedium = false;
   int m_nSubType = 0;
   int m_nWinding = 0;
   CGridCtrl* m_pWGrid = nullptr;

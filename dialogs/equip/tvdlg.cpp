@@ -41,7 +41,10 @@ void CTVParamDlg::OnOK() {
     if (place->nCurSel >= 0) m_Sensors[0].bySide = static_cast<uint8_t>(place->nCurSel);
   }
   if (!ConfirmSensors()) return;
-  if (!m_Sensors.empty()) m_pUnit->dRatedU = m_Sensors[0].Pt.dPrimary;
+  // The rated voltage follows the bus's VT when the user set its primary (or
+  // adds the bus), never the defaults of a row that stores none.
+  if (!m_Sensors.empty() && m_Sensors[0].szName[0] && (!m_bStoredUnit || CellTouched(m_pGrid, RowOf(0), 1)))
+    m_pUnit->dRatedU = m_Sensors[0].Pt.dPrimary;
   StoreCommon();
   EndDialog(qxfw::IDOK);
 }

@@ -138,6 +138,7 @@ TEST(GeneratorDialog, StoredSumCurrentFlagDecidesItsRow) {
     EXPECT_EQ(wirfix::Val(unit.Gen.byNeutralSumCT), flag ? 1 : 0);
     const UNIT2_STRUCT* s = SensorOfRole(dlg.GetSensors(), 185);
     EXPECT_EQ(wirfix::Val(s->dwID), sum);
-    EXPECT_EQ(s->szName[0] != 0, flag != 0);
+    // Shown or hidden, an untouched OK keeps the stored sensor.
+    EXPECT_NE(s->szName[0], 0);
   }
 }

@@ -47,7 +47,8 @@ TEST(KeptNumbers, BusTransformerRatingsAndRatedVoltageSurviveAnUntouchedOK) {
   EXPECT_EQ(wirfix::Val(s->dwID), pt);
   EXPECT_EQ(wirfix::Val(s->Pt.dPrimary), kPhaseKV);
   EXPECT_EQ(wirfix::Val(s->Pt.dSecondary), kPhaseSecKV);
-  EXPECT_EQ(wirfix::Val(unit.dRatedU), kPhaseKV);
+  // The VT's primary left as loaded does not become the bus's rated voltage.
+  EXPECT_EQ(wirfix::Val(unit.dRatedU), 220.0);
 }
 
 // A cell the user changed is taken as typed; its neighbour stays exact.

@@ -8,11 +8,13 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "dialogs/equip/exciterdlg.h"
 #include "dialogs/equip/linedlg.h"
+#include "dialogs/sensorpos.h"
 #include "editor/acview.h"
 #include "editor/dcview.h"
 #include "editor/codetexts.h"
@@ -210,6 +212,57 @@ TEST_F(U1ViewTest, UntouchedModifyOfEverySampleUnitKeepsTheConfiguration) {
     EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
     for (const auto& p : script.Prompts()) ADD_FAILURE() << "prompt: " << p.text;
     EXPECT_TRUE(Content() == before);
+    EXPECT_FALSE(Doc()->IsModified());
+  }
+}
+
+// Stored units the dialogs show only in part: an untouched OK keeps what they
+// do not show, and leaves the document unmodified.
+TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
+  struct Case {
+    const char* what;
+    int tmpl;
+    std::function<void(wirfix::WirBuilder&)> build;
+  };
+  const Case cases[] = {
+      // A VT of a role no row of the bus dialog stands for: its default
+      // primary must not become the bus's rated voltage.
+      {"bus VT of another role", 606,
+       [](wirfix::WirBuilder& b) { b.PT(b.Bus("1#母线", 220), "1#母线PT"); }},
+      // A two-winding transformer with a sensor of a row the winding type
+      // hides.
+      {"hidden transformer row", 604,
+       [](wirfix::WirBuilder& b) {
+         const uint32_t tr = b.Transformer("1#主变", wir::TRN_MAIN, wir::WIND_TWO);
+         uint32_t count = 0;
+         const SENSORPOS_STRUCT* pos = GetSensorPosSet(kPosMainTrPhase, &count);
+         for (uint32_t k = 0; k < count; ++k) {
+           if (pos[k].wRow != 1 && pos[k].wRow != 3) continue;
+           b.CT(tr, pos[k].wRow == 1 ? "高压CT" : "中压CT", pos[k].nSide, static_cast<uint8_t>(pos[k].wCode), 1200.0,
+                1.0);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder b;
+    c.build(b);
+    ASSERT_TRUE(OpenBuilt(b, "u1_partshown.wirf"));
+    int row = -1;
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) {
+      const UNIT1_STRUCT* u = File().GetUnit1(List()->topLevelItem(r)->data(0, Qt::UserRole).toUInt());
+      const int t = !u ? 0 : u->byType == wir::UNIT_BUS ? 606 : u->byType == wir::UNIT_LINE ? 607 : 604;
+      if (t == c.tmpl) row = r;
+    }
+    ASSERT_GE(row, 0);
+    const auto before = Content();
+    Script script;
+    qxfw::test::OnNextDialog(c.tmpl, [](qxfw::Dialog& d) { qxfw::test::Press(d, qxfw::IDOK); });
+    DoubleClickRow(row);
+    EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+    EXPECT_TRUE(Content() == before);
+    EXPECT_FALSE(Doc()->IsModified());
+    CloseEditorHard();
   }
 }
 

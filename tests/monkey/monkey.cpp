@@ -944,12 +944,10 @@ bool Driver::RunStep(int index, const Action& a) {
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
   // Open faults, tolerated until they are mended elsewhere: an untouched OK
-  // of the equipment dialogs still rewrites values (a bus's rated voltage
-  // from a sensor row it does not recognise, sensors of rows it hides), and
-  // the digital channel dialog rewrites the stored normal state and the
+  // of the digital channel dialog rewrites the stored normal state and the
   // sensor a unit's channel names, and the unit-channel dialog drops map
   // entries of channels its grids do not show.
-  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 648, 649, 650};
+  static const std::set<int> rewriteOnOK = {614, 648};
   if (!options_.strict) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
     // The instrument-transformer list takes its working copy back when the
