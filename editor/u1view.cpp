@@ -424,13 +424,15 @@ void CU1View::OnModifyUnit() {
   if (RunEquipDialog(m_pWIRFile, unit, this, sensors) != IDOK) return;
   if (UNIT1_STRUCT* target = m_pWIRFile->GetUnit1(id)) *target = unit;
   StoreSensors(*m_pWIRFile, sensors, id);
+  // An OK that left every field as loaded changes nothing: the clean-ups
+  // below would drop orphans and map entries that have nothing to do with it.
+  if (ContentOf(*m_pWIRFile) == before) return;
   m_pWIRFile->CleanU2();
   FillUnitList();
   m_pWIRFile->U1U2CHMapClean();
   m_pWIRFile->U1U2CHMapFill();
   FillMapList();
-  // An OK that left every field as loaded keeps the document unmodified.
-  if (m_pDoc && ContentOf(*m_pWIRFile) != before) {
+  if (m_pDoc) {
     m_pDoc->SetModifiedFlag(true);
     m_pDoc->RefreshChannelViews();
     m_pDoc->UpdateEquipMask();

@@ -242,6 +242,13 @@ TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
                 1.0);
          }
        }},
+      // A sensor whose owner is gone and that feeds no channel: the modify of
+      // another unit is no reason to drop it.
+      {"orphan sensor", 606,
+       [](wirfix::WirBuilder& b) {
+         b.Bus("1#母线", 220);
+         b.CT(9999, "旧CT");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
