@@ -10,6 +10,8 @@
 CExciterParamDlg::CExciterParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)
     : CEquipParamDlg({605, qxfw::Template<Ui::ExciterParamDlg>(), kPosExciterPhase, "%lu#励磁机", 2500.0, true}, file,
                      unit, parent) {
+  m_dStoredU = unit->dRatedU;
+  m_dStoredFreq = unit->Exc.dRatedFreq;
   if (!(unit->dRatedU > 0)) unit->dRatedU = 10.0;
   if (!(unit->Exc.dRatedFreq > 0)) unit->Exc.dRatedFreq = 100.0;
   m_nKind = unit->bySubType;
@@ -33,8 +35,10 @@ bool CExciterParamDlg::OnInitDialog() {
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_GENERATOR; }, 0, true);
   SetupSensorGrid(4, 3, {160, 80, 80}, false);
   ApplyKindRule();
-  KeepNumber(IDC_EXC_RATED_U, m_pUnit->dRatedU);
-  KeepNumber(IDC_EXC_FREQ, m_pUnit->Exc.dRatedFreq);
+  // A stored exciter confirmed with the proposals shown for its missing
+  // values keeps what it stored.
+  KeepNumber(IDC_EXC_RATED_U, m_bStoredUnit ? m_dStoredU : double(m_pUnit->dRatedU));
+  KeepNumber(IDC_EXC_FREQ, m_bStoredUnit ? m_dStoredFreq : double(m_pUnit->Exc.dRatedFreq));
   DisableForViewing({IDC_EQ_NAME, IDC_EQ_SYSID, IDC_EQ_KIND, IDC_EXC_RATED_U, IDC_EXC_FREQ, IDC_EXC_GENERATOR});
   return true;
 }

@@ -19,4 +19,5 @@ class CExciterParamDlg : public CEquipParamDlg {
   int m_nKind = 0;
   float m_fRatedU = 0;
   std::string m_strFreq;
+  double m_dStoredU = 0, m_dStoredFreq = 0;  // as stored, before the proposals
 };

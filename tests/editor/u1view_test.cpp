@@ -242,6 +242,13 @@ TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
                 1.0);
          }
        }},
+      // An exciter stored without a rated voltage: the dialog proposes one,
+      // which an untouched OK does not store.
+      {"exciter without rated voltage", 605,
+       [](wirfix::WirBuilder& b) {
+         const uint32_t ex = b.Exciter("1#励磁机", 0);
+         b.U1(ex).dRatedU = 0;
+       }},
       // A sensor whose owner is gone and that feeds no channel: the modify of
       // another unit is no reason to drop it.
       {"orphan sensor", 606,
@@ -258,7 +265,11 @@ TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
     int row = -1;
     for (int r = 0; r < List()->topLevelItemCount(); ++r) {
       const UNIT1_STRUCT* u = File().GetUnit1(List()->topLevelItem(r)->data(0, Qt::UserRole).toUInt());
-      const int t = !u ? 0 : u->byType == wir::UNIT_BUS ? 606 : u->byType == wir::UNIT_LINE ? 607 : 604;
+      const int t = !u                                ? 0
+                    : u->byType == wir::UNIT_BUS         ? 606
+                    : u->byType == wir::UNIT_LINE        ? 607
+                    : u->byType == wir::UNIT_TRANSFORMER ? 604
+                                                         : 605;
       if (t == c.tmpl) row = r;
     }
     ASSERT_GE(row, 0);
