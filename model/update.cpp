@@ -172,7 +172,11 @@ void CWIRFile::UpdateImpl(bool mapClean) {
     for (const UNIT2_STRUCT& s : m_Sensors) used.insert(s.dwID);
     for (const UNIT1_STRUCT& u : m_Units) used.insert(u.dwID);
   }
-  uint64_t next = uint64_t(largest) + 1;
+  // Fresh IDs and the counter stay above the IDs that channels and map
+  // entries name too: a channel wired to a removed record keeps naming an ID
+  // that no new record gets.
+  const uint32_t named = LargestNamedId();
+  uint64_t next = uint64_t(std::max(largest, named)) + 1;
   uint32_t highest = largest;  // the largest ID in use, fresh ones included
   if (renumber) {
     // Past the largest ID every value is free; when that runs out at the top
@@ -199,7 +203,7 @@ void CWIRFile::UpdateImpl(bool mapClean) {
       if (id == 0 || !seen.insert(id).second) u.dwID = fresh();
     }
   }
-  if (!m_Sensors.empty() || !m_Units.empty()) {
+  if (!m_Sensors.empty() || !m_Units.empty() || named != 0) {
     uint64_t top = std::max<uint64_t>(next, highest);
     top = std::min<uint64_t>(top, UINT32_MAX);
     if (m_Head.dwUID < top) m_Head.dwUID = static_cast<uint32_t>(top);

@@ -382,10 +382,10 @@ int CWIRFile::Save(qxcore::File& file) {
   h.dwExOffset = h.dwDChnlOffset + h.nDC * wir::kChnlSize + h.nU1U2CHmaps * wir::kMapSize;
   h.dwExSize = static_cast<uint32_t>(m_ExData.size());
   h.lSaveTime = wir::SaveTimeNow();
-  uint64_t maxID = 0;
-  bool any = false;
-  for (const UNIT1_STRUCT& u : m_Units) maxID = std::max<uint64_t>(maxID, u.dwID), any = true;
-  for (const UNIT2_STRUCT& s : m_Sensors) maxID = std::max<uint64_t>(maxID, s.dwID), any = true;
+  // One above every ID the configuration names: an ID that a channel or a map
+  // entry still names after its record was removed is not handed out again.
+  const uint64_t maxID = LargestNamedId();
+  const bool any = !m_Units.empty() || !m_Sensors.empty() || maxID != 0;
   h.dwUID = any ? static_cast<uint32_t>(std::min<uint64_t>(maxID + 1, UINT32_MAX)) : 0;
 
   if (!WriteAll(file, &h, sizeof h)) return 0;

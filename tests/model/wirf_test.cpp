@@ -167,18 +167,64 @@ TEST(Wirf, MapSectionOnlyForTheTypesThatCarryIt) {
   }
 }
 
-TEST(Wirf, SaveSetsTheCounterToOneAboveTheLargestId) {
-  WirBuilder b;
-  UNIT1_STRUCT u{};
-  u.byType = wir::UNIT_BUS;
-  b.Unit(u);
-  b.Unit(u);
-  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].dwID = 3;
-  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[1].dwID = 9;
-  b.Head().dwUID = 12;
-  std::vector<uint8_t> img = b.Image();
-  EXPECT_EQ(Peek<uint32_t>(img, 196), 10u);
-  EXPECT_EQ(Val(b.Head().dwUID), 10u);
+TEST(Wirf, SaveSetsTheCounterToOneAboveEveryIdTheConfigurationNames) {
+  // Units 3 and 9; each case adds one more reference. A free channel's stale
+  // sensor field names nothing.
+  struct Case {
+    const char* what;
+    void (*refer)(WirBuilder&);
+    uint32_t counter;
+  };
+  const Case cases[] = {
+      {"units only", [](WirBuilder&) {}, 10},
+      {"analog channel", [](WirBuilder& b) { b.AChnl(4, 12, wir::Q_IA); }, 13},
+      {"digital channel", [](WirBuilder& b) { b.DChnl(2, 14); }, 15},
+      {"free channel", [](WirBuilder& b) { b.AChnl(5, 20, wir::Q_IA).byUsed = 0; }, 10},
+  };
+  for (const Case& c : cases) {
+    WirBuilder b;
+    UNIT1_STRUCT u{};
+    u.byType = wir::UNIT_BUS;
+    b.Unit(u);
+    b.Unit(u);
+    static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].dwID = 3;
+    static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[1].dwID = 9;
+    b.Head().dwUID = 12;
+    c.refer(b);
+    std::vector<uint8_t> img = b.Image();
+    EXPECT_EQ(Peek<uint32_t>(img, 196), c.counter) << c.what;
+    EXPECT_EQ(Val(b.Head().dwUID), c.counter) << c.what;
+  }
+}
+
+// A deleted line leaves its channel wired to the removed CT; the CT's ID is
+// not handed out again, whether the counter comes from a Save or from a file
+// whose counter is below it.
+TEST(Wirf, RemovedSensorsIdStillNamedByAChannelIsNotReused) {
+  for (bool fromFile : {false, true}) {
+    WirBuilder b;
+    const uint32_t bus = b.Bus("B");
+    const uint32_t line = b.Line("L", bus);
+    const uint32_t ct = b.CT(line, "CT");
+    ASSERT_EQ(ct, 3u);
+    b.AChnl(4, ct, wir::Q_IA);
+    ASSERT_EQ(b.File().RemoveUnit(ct), 1);
+    ASSERT_EQ(b.File().RemoveUnit(line), 1);
+    std::vector<uint8_t> img = b.Image();
+    std::unique_ptr<CWIRFile> f;
+    if (fromFile) {
+      Poke<uint32_t>(img, 196, 2);  // as an older Save wrote it
+      f = ReadImage(img);
+      ASSERT_TRUE(f) << "read";
+    }
+    CWIRFile& file = fromFile ? *f : b.File();
+    UNIT2_STRUCT s{};
+    s.byKind = wir::SENSOR_CT;
+    s.dwOwner = bus;
+    ASSERT_EQ(file.SaveUnit(s), 1);
+    EXPECT_GT(Val(s.dwID), 3u) << (fromFile ? "read" : "saved");
+    EXPECT_EQ(Val(static_cast<CHNL_STRUCT*>(file.GetUnit(3))[4].dwU2ID), 3u);
+  }
 }
 
 TEST(Wirf, SaveTimeComesFromTheClock) {
