@@ -267,13 +267,20 @@ int CWIRFile::DCount() const { return static_cast<int>(std::min<size_t>(m_Head.n
 
 uint32_t CWIRFile::LargestNamedId() const {
   uint32_t top = 0;
-  for (const UNIT1_STRUCT& u : m_Units) top = std::max<uint32_t>(top, u.dwID);
-  for (const UNIT2_STRUCT& s : m_Sensors) top = std::max<uint32_t>(top, s.dwID);
+  // By value: the records are packed, their IDs unaligned.
+  auto raise = [&top](uint32_t id) {
+    if (id > top) top = id;
+  };
+  for (const UNIT1_STRUCT& u : m_Units) raise(u.dwID);
+  for (const UNIT2_STRUCT& s : m_Sensors) raise(s.dwID);
   for (int i = 0, n = ACount(); i < n; ++i)
-    if (m_AChnls[i].byUsed) top = std::max<uint32_t>(top, m_AChnls[i].dwU2ID);
+    if (m_AChnls[i].byUsed) raise(m_AChnls[i].dwU2ID);
   for (int i = 0, n = DCount(); i < n; ++i)
-    if (m_DChnls[i].byUsed) top = std::max<uint32_t>(top, m_DChnls[i].dwU2ID);
-  for (const U1U2CH_MAP& m : m_Maps) top = std::max<uint32_t>(top, std::max<uint32_t>(m.dwU1ID, m.dwU2ID));
+    if (m_DChnls[i].byUsed) raise(m_DChnls[i].dwU2ID);
+  for (const U1U2CH_MAP& m : m_Maps) {
+    raise(m.dwU1ID);
+    raise(m.dwU2ID);
+  }
   return top;
 }
 
