@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QAbstractButton>
+#include <QLineEdit>
+
 #include "dialogs/sensorpos.h"
 #include "editor/textutil.h"
 #include "model/wirfile.h"
@@ -64,6 +67,21 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(buf, sizeof buf, format, args);
   va_end(args);
   return buf;
+}
+
+std::string FieldsState(const QWidget& dialog) {
+  QString state;
+  for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+      state += QString::number(box->currentIndex()) + QLatin1Char('|') + box->currentText() + QLatin1Char('\n');
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      // A combo box's own edit is counted with the box.
+      if (!qobject_cast<const QComboBox*>(edit->parentWidget())) state += edit->text() + QLatin1Char('\n');
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      if (button->isCheckable()) state += button->isChecked() ? QStringLiteral("1\n") : QStringLiteral("0\n");
+    }
+  }
+  return state.toStdString();
 }
 
 int QuantityOfPosition(int code) {

@@ -44,6 +44,11 @@ template <size_t N> std::string FieldText(const char (&field)[N]) { return Field
 // printf into a std::string (GBK formats, integer and string arguments).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// What the user can see and change in `dialog`: the checked state of its
+// buttons, the current item and text of its combo boxes and the text of its
+// other edits. Two equal states mean the user left every field as it was.
+std::string FieldsState(const QWidget& dialog);
+
 // The analog position codes that imply a quantity code; 0 for any other.
 int QuantityOfPosition(int positionCode);
 
