@@ -211,6 +211,9 @@ TEST_F(AChnlDlgTest, GeneratorWithoutFrequencyTakesTheSystemFrequency) {
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
     EXPECT_EQ(Text(d, 6018), "1#机");
     EXPECT_EQ(Text(d, 6141), "60");
+    // An OK on untouched fields keeps the channel as stored; an edit saves
+    // the frequency shown.
+    Type(d, 6011, "1#机Ua新");
     Press(d, qxfw::IDOK);
   });
   ASSERT_EQ(rc, qxfw::IDOK);
@@ -595,6 +598,7 @@ TEST_F(AChnlDlgTest, UntouchedOkOnASensorItCannotListMakesNothing) {
     const int sensors = s.f().GetCount(2);
     CAChnlDlg dlg(&s.f(), 1);
     const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      Shot(d, "646_unlisted_sensor");
       EXPECT_TRUE(Shown(d, 6033));  // the new-sensor item is what it can show
       Press(d, qxfw::IDOK);
     });

@@ -490,6 +490,7 @@ TEST_F(GroupDlgTest, ConfiguredGroupShowsAndKeepsItsOwnFrequency) {
   for (int i = 0; i < 4; ++i) ch(i).fFreq = 60.0f;
   CAChnlGroupDlg dlg(&b.File(), 0, 4);
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Shot(d, "645_own_frequency");
     EXPECT_EQ(Text(d, 6141), "60");
     GridOf(d)->SetItemText(2, 2, "母线Ub新");
     Press(d, qxfw::IDOK);
