@@ -58,7 +58,7 @@ bool AnalogCountSetsDigital(uint16_t type) {
   }
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 // The number at the start of a text ("16位" gives 16), 0 when there is none.
 double LeadingNumber(const std::string& text) { return qxcore::ParseDouble(text.c_str()); }

@@ -41,6 +41,11 @@ int CheckNameChars(const char* name);
 void TrimRight(char* text);
 void TrimRight(std::string& text);
 
+// Numbers of the exported files and the printed report: "%g" (locale free)
+// and a whole number in decimal. (Name fields: wir::FieldText.)
+std::string NumG(double v);
+std::string NumD(long long v);
+
 // Starts `proc(arg)` on a new detached thread, as the runtime's thread start
 // did; `flags` must be 0 (run at once). Returns a non-zero handle, 0 on
 // failure; stores a non-zero thread id in *threadId when threadId is not null.

@@ -55,7 +55,6 @@ bool GbkContains(const std::string& text, const std::string& part) {
   return false;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
 
 std::string Format(const char* format, ...) {
   char buf[512];
