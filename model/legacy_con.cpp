@@ -72,6 +72,7 @@ void CorrectionTable::Load(const std::string& path) {
 
 double CorrectionTable::Coefficient(uint32_t chnl, double rated) const {
   long n = TruncClamp(rated + 0.5, -1, static_cast<long>(kCorrRows));
+  // Deliberate: a value of 300 and above would read the next channel's row; it gets 1.0.
   if (n < 0 || n >= static_cast<long>(kCorrRows)) return 1.0;
   size_t index = static_cast<size_t>(chnl) * kCorrRows + static_cast<size_t>(n);
   return index < values_.size() ? values_[index] : 1.0;

@@ -58,6 +58,7 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
 namespace {
 
 // True when the GBK text of the field holds word at a character boundary.
+// Deliberate: not a plain byte search, which finds words straddling two characters.
 bool ContainsWord(const char* field, size_t size, const char* word) {
   return wir::GbkHasWord(field, wir::NameLen(field, size), word);
 }
