@@ -259,6 +259,15 @@ void CBalanceDlgBase::OnExpertMode() {
   adv::ToggleExpertMode(this, m_pGrid, m_nChnlCellType, m_nCheckCellType);
 }
 
+CBalanceDlgBase::BranchView CBalanceDlgBase::MatrixBranch(FDZ_TRM_BRANCH& br) {
+  BranchView b;
+  b.K = br.K;
+  b.matrix = br.matrix;
+  b.slot = br.slot;
+  b.flags = &br.flags;
+  return b;
+}
+
 std::string CBalanceDlgBase::MatrixReportLine(const UNIT1_STRUCT& trm, const BranchRow& row, const BranchView& b) {
   const TRN_SIDE& side = trm.Trn.Side[SideOfIndex(row.index)];
   double primary, secondary, range;
@@ -314,14 +323,8 @@ void CBalanceTrmDlg::ClearBlock(uint32_t unitID) {
 }
 
 CBalanceDlgBase::BranchView CBalanceTrmDlg::Branch(int index) {
-  BranchView b;
-  if (index < 0 || index >= 7) return b;
-  FDZ_TRM_BRANCH& br = m_Block.branch[index];
-  b.K = br.K;
-  b.matrix = br.matrix;
-  b.slot = br.slot;
-  b.flags = &br.flags;
-  return b;
+  if (index < 0 || index >= 7) return {};
+  return MatrixBranch(m_Block.branch[index]);
 }
 
 void CBalanceTrmDlg::RunKs(uint32_t unitID) { m_pWIRFile->FdzTrmId_InitKs(m_pWIRFile->GetUnit1(unitID), &m_Block); }
@@ -502,14 +505,8 @@ void CBalancePTGDlg::ClearBlock(uint32_t unitID) {
 }
 
 CBalanceDlgBase::BranchView CBalancePTGDlg::Branch(int index) {
-  BranchView b;
-  if (index < 0 || index >= 9) return b;
-  FDZ_TRM_BRANCH& br = m_Block.branch[index];
-  b.K = br.K;
-  b.matrix = br.matrix;
-  b.slot = br.slot;
-  b.flags = &br.flags;
-  return b;
+  if (index < 0 || index >= 9) return {};
+  return MatrixBranch(m_Block.branch[index]);
 }
 
 void CBalancePTGDlg::RunKs(uint32_t unitID) {
