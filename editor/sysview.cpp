@@ -476,7 +476,11 @@ void CSYSView::OnKillfocusDeviceName() { OnNameKillFocus(IDC_SYS_RECORDER); }
 
 void CSYSView::CommitThreshold() {
   const auto v = static_cast<float>(qxcore::ParseDouble(GetDlgItemText(IDC_SYS_THRESHOLD).c_str()));
-  if (v != m_fThreshold) {
+  if (!(v >= 0.0001f)) {
+    // A file cannot hold such a threshold (reading makes it 10 again): keep
+    // the value the form had and show it back.
+    SetEditText(IDC_SYS_THRESHOLD, qxcore::FormatG(static_cast<double>(m_fThreshold)));
+  } else if (v != m_fThreshold) {
     m_fThreshold = v;
     m_Head.fZeroDrift = v;
     if (m_pDoc) m_pDoc->SetModifiedFlag(true);

@@ -3,6 +3,7 @@
 // goes back into the document on IDOK (the instrument-transformer list:
 // whatever it returns, outside viewing mode).
 #include <functional>
+#include <vector>
 
 #include "dialogs/advanced/advdialogs.h"
 #include "editor/globals.h"
@@ -51,14 +52,39 @@ void CWIRDoc::AddAdvancedCommands() {
 
 namespace {
 
+// Every byte of a configuration's content, to see whether a dialog changed
+// its working copy.
+std::vector<uint8_t> ContentOf(CWIRFile& f) {
+  std::vector<uint8_t> out;
+  auto add = [&out](const void* p, size_t n) {
+    if (p) out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
+  add(f.GetHead(), sizeof(ZA2VOZI_HEAD));
+  add(f.GetUnit(1), f.GetCount(1) * sizeof(UNIT1_STRUCT));
+  add(f.GetUnit(2), f.GetCount(2) * sizeof(UNIT2_STRUCT));
+  add(f.GetUnit(3), f.GetCount(3) * sizeof(CHNL_STRUCT));
+  add(f.GetUnit(4), f.GetCount(4) * sizeof(CHNL_STRUCT));
+  add(f.GetUnit(12), f.GetCount(12) * sizeof(U1U2CH_MAP));
+  uint32_t n = 0;
+  const void* ex = f.GetExData(n);
+  add(ex, n);
+  return out;
+}
+
 // The working-copy pattern: the editor frame stands in as the main window,
-// the dialog runs without a parent on a copy, IDOK copies it back.
+// the dialog runs without a parent on a copy, IDOK copies it back when the
+// dialog changed it (an OK that changed nothing leaves the document alone).
 template <class Make>
 void RunCopyCommand(CWIRDoc& doc, Make make) {
   CMainFrameScope scope;
   CWIRFile copy;
-  const int result = RunOnCopy(*doc.GetWIRFile(), copy, make);
-  if (result == IDOK && doc.GetWIRFile()->Copy(&copy)) doc.SetModifiedFlag(true);
+  std::vector<uint8_t> made;
+  const int result = RunOnCopy(*doc.GetWIRFile(), copy, [&](CWIRFile* wir) {
+    made = ContentOf(*wir);
+    return make(wir);
+  });
+  if (result != IDOK || ContentOf(copy) == made) return;
+  if (doc.GetWIRFile()->Copy(&copy)) doc.SetModifiedFlag(true);
 }
 
 }  // namespace
@@ -117,7 +143,9 @@ void CWIRDoc::OnUpdateCheckUnitDiff(CmdUI& ui) { ui.Enable(m_dwEquipMask & 0x20)
 
 void CWIRDoc::OnPumpedStorageParams() {
   CMainFrameScope scope;
-  if (adv::RunPumpStorageDlg(&m_WIRFile, g_pMainFrame.data()) == IDOK) SetModifiedFlag(true);
+  const std::vector<uint8_t> before = ContentOf(m_WIRFile);
+  if (adv::RunPumpStorageDlg(&m_WIRFile, g_pMainFrame.data()) == IDOK && ContentOf(m_WIRFile) != before)
+    SetModifiedFlag(true);
 }
 void CWIRDoc::OnUpdatePumpedStorageParams(CmdUI& ui) { ui.Enable(m_WIRFile.GetRType() == wir::RT_RI2Z_PUMPED); }
 

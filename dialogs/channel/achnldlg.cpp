@@ -142,6 +142,9 @@ void CAChnlDlg::ApplyKind(int button) {
   m_nAppliedKind = button;
 
   const bool keep = row->keepByKind ? m_pChnl->byKind == row->kind : m_pChnl->byCode == row->code;
+  // A configured channel shows its own frequency until the user picks
+  // another unit; without one it takes the unit's.
+  m_bStoredFreq = keep && m_pChnl->byUsed && IsAC(row->kind) && m_pChnl->fFreq >= 1.0f;
   if (keep) {
     m_Chnl = *m_pChnl;
     if (row->kind == wir::CHK_HF) m_Chnl.byKind = wir::CHK_HF;
@@ -217,7 +220,9 @@ void CAChnlDlg::OnSelchangeUnit() {
   m_cbPosition->setCurrentIndex(-1);
   m_cbPosition->setEditText(qxfw::FromGbk(m_strNewSensor));
 
-  m_strFreq = qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
+  m_strFreq = m_bStoredFreq ? qxcore::FormatG(static_cast<double>(m_Chnl.fFreq))
+                            : qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
+  m_bStoredFreq = false;
   SetDlgItemText(6141, m_strFreq);
 
   const int select = chnldlg::FillSensorList(m_cbSensor, *m_pFile, *row, unit, kind, m_Chnl.dwU2ID);

@@ -50,6 +50,7 @@ class CAChnlDlg : public qxfw::Dialog {
   bool Shown(int id) const;
 
   int m_nAppliedKind = -1;
+  bool m_bStoredFreq = false;  // the next unit fill shows the channel's own frequency
   int m_nPosIndex = -1;
   CWIRFile* m_pFile;
   int m_nChnl;

@@ -56,6 +56,7 @@ CEquipParamDlg::CEquipParamDlg(const Setup& setup, CWIRFile* file, UNIT1_STRUCT*
   m_strName.assign(unit->szName, wir::NameLen(unit->szName, sizeof unit->szName));
   m_dwID = unit->dwID;
   m_dwSysID = unit->dwSysID;
+  m_bStoredUnit = file && file->GetUnit1(m_dwID) != nullptr;
   if (m_strName.empty()) m_strName = FormatWithID(setup.nameFormat, m_dwID);
 
   m_VtPrimary = {"750.00", "600.00", "500.00", "300.00", "220.00", "110.00", "35.00", "10.00", "6.00"};
@@ -210,6 +211,11 @@ double CEquipParamDlg::CellValue(CGridCtrl* grid, int row, int col, double store
   return CellNumber(grid, row, col);
 }
 
+bool CEquipParamDlg::CellTouched(CGridCtrl* grid, int row, int col) const {
+  const GRID_CELL* cell = grid ? grid->GetCell(row, col) : nullptr;
+  return cell && (cell->strText != cell->strOriginal || cell->IsModified());
+}
+
 void CEquipParamDlg::ShowComboValue(int id, const std::string& gbk) {
   auto* combo = itemAs<QComboBox>(id);
   if (!combo) return;
@@ -252,6 +258,13 @@ bool CEquipParamDlg::StoreSensors() {
       s.szName[0] = 0;
       continue;
     }
+    // Default ratings shown for a sensor the stored unit does not have: left
+    // as shown, they add none (the row still counts as configured).
+    if (m_bStoredUnit && s.dwID == 0 && !CellTouched(m_pGrid, row, 1) && !CellTouched(m_pGrid, row, 2)) {
+      s.szName[0] = 0;
+      ++m_nConfigured;
+      continue;
+    }
     const SENSORPOS_STRUCT& pos = m_pPos[k];
     const std::string label(pos.szLabel, wir::NameLen(pos.szLabel, sizeof pos.szLabel));
     const double primary = CellValue(m_pGrid, row, 1, s.Pt.dPrimary);
@@ -269,9 +282,11 @@ bool CEquipParamDlg::StoreSensors() {
       Refuse(text);
       return false;
     }
+    // A stored ratio stays while both ratings are as loaded.
+    const bool ratingsKept = s.dwID != 0 && !CellTouched(m_pGrid, row, 1) && !CellTouched(m_pGrid, row, 2);
+    if (!(ratingsKept && s.Pt.dRatio > 0)) s.Pt.dRatio = primary / secondary;
     s.Pt.dPrimary = primary;
     s.Pt.dSecondary = secondary;
-    s.Pt.dRatio = primary / secondary;
     if (s.szName[0] == 0 || m_bNameChanged) {
       const std::string name = std::string(unitName) + label;
       wir::SetName(s.szName, sizeof s.szName, name.c_str());

@@ -4,7 +4,9 @@
 // records, one per position of the dialog's position set; it writes the
 // unit's fields and the sensors' ratings and names on OK and never touches
 // the configuration (the line dialog alone, see CLineParamDlg). A sensor whose
-// name is empty after OK is one the caller drops.
+// name is empty after OK is one the caller drops (or, without an ID, does not
+// add: a row of a stored unit that has no stored sensor and whose ratings the
+// user left as shown adds none).
 //
 // Common controls: 6011 name, 6017 unit ID (read-only), 6018 system ID,
 // 6154 sensor grid (column 0 the position's label with its row mark,
@@ -91,6 +93,8 @@ class CEquipParamDlg : public qxfw::Dialog {
   void KeepNumber(int id, double stored);
   double KeptNumber(int id, double typed) const;
   double CellValue(CGridCtrl* grid, int row, int col, double stored) const;
+  // True once the user changed the cell's text from the one it was loaded with.
+  bool CellTouched(CGridCtrl* grid, int row, int col) const;
   // Puts a stored value into an editable combo: the entry of the same value
   // when there is one, else the text itself (an entry that the text only
   // begins, "400.00" for "40", is not taken).
@@ -102,6 +106,9 @@ class CEquipParamDlg : public qxfw::Dialog {
   uint32_t m_dwID = 0;
   uint32_t m_dwSysID = 0;
   bool m_bNameChanged = false;
+  // The unit is one of the configuration (not one being added): an OK on
+  // fields left as loaded must then leave it and its sensors as they are.
+  bool m_bStoredUnit = false;
   int m_nConfigured = 0;
 
   const SENSORPOS_STRUCT* m_pPos = nullptr;

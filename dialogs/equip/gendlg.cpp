@@ -11,21 +11,27 @@ CGeneratorParamDlg::CGeneratorParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidg
     : CEquipParamDlg({603, qxfw::Template<Ui::GeneratorParamDlg>(), kPosGenPhase, "%lu#发电机", 2500.0, true}, file,
                      unit, parent) {
   UNIT1_GEN& g = unit->Gen;
+  // Fields that OK requires: a stored value that would fail is replaced by
+  // the proposal the user then confirms or changes.
   if (!(unit->dRatedU > 0)) unit->dRatedU = 20.0;
-  if (!(unit->dRatedI > 0)) unit->dRatedI = 3779;
   if (!(g.dCapacity > 0)) g.dCapacity = 700.0;
   if (g.fRatedFreq < 1.0f) g.fRatedFreq = 50.0f;
   if (!(g.dCosPhi > 0)) g.dCosPhi = 0.9;
   if (!(g.dExciU > 0)) g.dExciU = 360.0;
   if (!(g.fNoLoadExciU > 0)) g.fNoLoadExciU = 205.0f;
-  if (!(g.fShuntMV > 0)) g.fShuntMV = 100.0f;
-  if (g.byNeutralGroups == 0) g.byNeutralGroups = 2;
-  if (g.wBranches[0] == 0) g.wBranches[0] = 3;
-  if (g.wBranches[1] == 0) g.wBranches[1] = 2;
   if (!(g.dXd > 0)) g.dXd = 0.97;
   if (!(g.dXq > 0)) g.dXq = 0.74;
   if (!(g.fXd1 > 0)) g.fXd1 = 0.32f;
-  if (!(g.fTieX > 0)) g.fTieX = 0.192f;
+  // The others are proposed to a generator being added only; a stored one
+  // keeps what it has.
+  if (!m_bStoredUnit) {
+    if (!(unit->dRatedI > 0)) unit->dRatedI = 3779;
+    if (!(g.fShuntMV > 0)) g.fShuntMV = 100.0f;
+    if (g.byNeutralGroups == 0) g.byNeutralGroups = 2;
+    if (g.wBranches[0] == 0) g.wBranches[0] = 3;
+    if (g.wBranches[1] == 0) g.wBranches[1] = 2;
+    if (!(g.fTieX > 0)) g.fTieX = 0.192f;
+  }
 
   m_nSubType = unit->bySubType;
   m_fRatedU = static_cast<float>(unit->dRatedU);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "editor/globals.h"
+#include "editor/textutil.h"
 #include "platform/ui/gbk.h"
 #include "ui_604_main_transformer.h"
 #include "ui_649_aux_transformer.h"
@@ -23,9 +24,22 @@ TRN_SIDE& SideOfRow(UNIT1_STRUCT& u, int row) {
   return u.Trn.Side[row == 1 ? wir::TRN_SIDE_HV : row == 2 ? wir::TRN_SIDE_MV : wir::TRN_SIDE_LV];
 }
 
+// Position of `code` in `codes`, -1 when the list has no entry for it.
 int IndexOf(const CDWordArray& codes, uint32_t code) {
   auto it = std::find(codes.begin(), codes.end(), code);
-  return it == codes.end() ? 0 : static_cast<int>(it - codes.begin());
+  return it == codes.end() ? -1 : static_cast<int>(it - codes.begin());
+}
+
+// Loads a connection cell: the entry of the stored code. For a code the list
+// has no entry for, a unit being added gets the first entry; a stored one no
+// selection and the code's own text, so that the code survives an OK that
+// leaves the cell alone.
+void LoadConnection(GRID_CELL* cell, const CStringArray& texts, const CDWordArray& codes, uint8_t code, bool keep) {
+  cell->pOptions = &texts;
+  cell->pOptionValues = &codes;
+  cell->nCurSel = IndexOf(codes, code);
+  if (cell->nCurSel < 0 && !keep) cell->nCurSel = 0;
+  cell->strText = cell->strOriginal = cell->nCurSel >= 0 ? texts[static_cast<size_t>(cell->nCurSel)] : GetWindingText(code);
 }
 
 }  // namespace
@@ -45,13 +59,17 @@ CTrnParamDlg::CTrnParamDlg(Variant v, const Setup& setup, CWIRFile* file, UNIT1_
   // Default side voltages high / medium / low (0: none). The high side
   // proposes the unit's own rated voltage when it has one (a transformer
   // converted from an old file has no side voltages, only that).
+  // A stored transformer keeps every value that OK accepts (a 0.4 kV side is
+  // one); only one being added is given the defaults below 1 kV and 0.001 MVA.
   static const double kDefaults[3][3] = {{500, 220, 110}, {110, 35, 35}, {35, 0, 10}};
   const double* d = kDefaults[v];
-  if (t.Side[wir::TRN_SIDE_HV].dRatedU < 1.0)
+  const double minKV = m_bStoredUnit ? 0.0 : 1.0;
+  auto missing = [](double value, double min) { return !(value > 0) || value < min; };
+  if (missing(t.Side[wir::TRN_SIDE_HV].dRatedU, minKV))
     t.Side[wir::TRN_SIDE_HV].dRatedU = unit->dRatedU >= 1.0 ? double(unit->dRatedU) : d[0];
-  if (d[1] > 0 && t.Side[wir::TRN_SIDE_MV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_MV].dRatedU = d[1];
-  if (t.Side[wir::TRN_SIDE_LV].dRatedU < 1.0) t.Side[wir::TRN_SIDE_LV].dRatedU = d[2];
-  if (t.dCapacity < 0.001) t.dCapacity = 60.0;
+  if (d[1] > 0 && missing(t.Side[wir::TRN_SIDE_MV].dRatedU, minKV)) t.Side[wir::TRN_SIDE_MV].dRatedU = d[1];
+  if (missing(t.Side[wir::TRN_SIDE_LV].dRatedU, minKV)) t.Side[wir::TRN_SIDE_LV].dRatedU = d[2];
+  if (missing(t.dCapacity, m_bStoredUnit ? 0.0 : 0.001)) t.dCapacity = 60.0;
   m_fCapacity = static_cast<float>(t.dCapacity);
   m_nSubType = unit->bySubType;
   m_nSelfComp = t.bySelfComp ? 1 : 0;
@@ -105,11 +123,11 @@ void CTrnParamDlg::SetConnectionLists(int row, bool highIsY, bool reset, uint8_t
   GRID_CELL* cell = m_pWGrid->GetCell(row, 3);
   const CStringArray& texts = highIsY ? m_ConnB : m_ConnC;
   const CDWordArray& codes = highIsY ? m_CodesB : m_CodesC;
+  if (!reset) return LoadConnection(cell, texts, codes, storedCode, m_bStoredUnit);
   cell->pOptions = &texts;
   cell->pOptionValues = &codes;
-  cell->nCurSel = reset ? 0 : IndexOf(codes, storedCode);
-  cell->strText = texts[static_cast<size_t>(cell->nCurSel)];
-  if (!reset) cell->strOriginal = cell->strText;
+  cell->nCurSel = 0;
+  cell->strText = texts[0];
 }
 
 bool CTrnParamDlg::OnInitDialog() {
@@ -176,10 +194,7 @@ bool CTrnParamDlg::OnInitDialog() {
       c->nFormat = kLeft;
       c->nType = g_CellKindList;
       if (r == 1) {
-        c->pOptions = &m_HighConn;
-        c->pOptionValues = &m_HighCodes;
-        c->nCurSel = IndexOf(m_HighCodes, highCode);
-        c->strText = c->strOriginal = m_HighConn[static_cast<size_t>(c->nCurSel)];
+        LoadConnection(c, m_HighConn, m_HighCodes, highCode, m_bStoredUnit);
       } else {
         SetConnectionLists(r, highCode != 102, false, side.byGroup);
       }
@@ -322,12 +337,18 @@ void CTrnParamDlg::OnOK() {
   t.byWinding = static_cast<uint8_t>(type);
   t.bySelfComp = static_cast<uint8_t>(m_nSelfComp ? 1 : 0);
   if (m_nSubType >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nSubType);
+  // A connection without a selection is a stored code the list has no entry
+  // for, left alone: it stays. A branch list left as loaded keeps a stored count.
   auto code = [this](int row) {
     const auto v = m_pWGrid->GetCell(row, 3)->SelectedOptionValue();
-    return static_cast<uint8_t>(v ? *v : 0);
+    return v ? static_cast<uint8_t>(*v) : SideOfRow(*m_pUnit, row).byGroup;
   };
   auto branches = [this](int row) {
-    if (m_eVariant == MAIN || (m_eVariant == AUX && row == 3)) return static_cast<uint8_t>(Branches(row));
+    if (m_eVariant == MAIN || (m_eVariant == AUX && row == 3)) {
+      const uint8_t stored = SideOfRow(*m_pUnit, row).byBranches;
+      if (stored > 0 && !CellTouched(m_pWGrid, row, 2)) return stored;
+      return static_cast<uint8_t>(Branches(row));
+    }
     return static_cast<uint8_t>(1);
   };
   TRN_SIDE& hv = t.Side[wir::TRN_SIDE_HV];

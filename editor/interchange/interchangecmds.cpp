@@ -6,6 +6,7 @@
 #include "editor/interchange/ctrlblockini.h"
 #include "editor/interchange/extfile.h"
 #include "editor/interchange/filestream.h"
+#include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
@@ -63,6 +64,9 @@ bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSetup& setup, QWidge
       prompt::AfxMessageBox("是否清除多余的已配置通道?", MB_YESNO | MB_ICONQUESTION) == IDYES)
     mode |= CTRLBLOCK_FREE_REST;
   ImportCtrlBlockIni(stream, wir, mode);
+  // Imported definitions replace channels that the map may name for their
+  // old sensor or kind, and freed channels can carry no entry.
+  wir.U1U2CHMapClean();
   return true;
 }
 

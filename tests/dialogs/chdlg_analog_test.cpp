@@ -205,6 +205,7 @@ TEST(AChnlDlgConverted, AChannelWithoutKindShowsNoKindsGroupUntilOneIsApplied) {
 
 TEST_F(AChnlDlgTest, GeneratorWithoutFrequencyTakesTheSystemFrequency) {
   s_.b.Head().dSysFreq = 60.0;
+  s_.ch(8).fFreq = 0.0f;  // no frequency of its own
   CAChnlDlg dlg(&s_.f(), 8);
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
     EXPECT_EQ(Text(d, 6018), "1#机");
@@ -215,8 +216,32 @@ TEST_F(AChnlDlgTest, GeneratorWithoutFrequencyTakesTheSystemFrequency) {
   EXPECT_EQ(Val(s_.ch(8).fFreq), 60.0f);
 
   s_.b.U1(s_.gen).Gen.fRatedFreq = 50.0f;
+  s_.ch(8).fFreq = 0.0f;
   CAChnlDlg again(&s_.f(), 8);
   RunDialog(again, [&](qxfw::Dialog& d) { EXPECT_EQ(Text(d, 6141), "50"); });
+}
+
+// A configured channel shows the frequency it holds, so that an OK without
+// changes keeps it, whatever the unit's or the system's frequency; choosing
+// another unit takes that unit's frequency.
+TEST_F(AChnlDlgTest, ConfiguredChannelShowsItsOwnFrequency) {
+  s_.ch(1).fFreq = 100.0f;
+  const std::vector<uint8_t> before = wirfix::Snapshot(s_.f());
+  CAChnlDlg dlg(&s_.f(), 1);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    EXPECT_EQ(Text(d, 6141), "100");
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDCANCEL);
+  EXPECT_EQ(wirfix::Snapshot(s_.f()), before);
+
+  s_.b.U1(s_.gen).Gen.fRatedFreq = 60.0f;
+  CAChnlDlg other(&s_.f(), 1);
+  RunDialog(other, [&](qxfw::Dialog& d) {
+    Choose(d, 6018, Index(d, 6018, "1#机"));
+    EXPECT_EQ(Text(d, 6141), "60");
+    Press(d, qxfw::IDCANCEL);
+  });
 }
 
 TEST_F(AChnlDlgTest, NewSensorTakesTheChannelNameAndRefusesADuplicate) {

@@ -62,7 +62,7 @@ TEST(EquipFrame, RenamingRenamesEveryConfiguredSensorKeepingOnlyNamesEmpty) {
   struct Case {
     const char* typed;
     const char* first;   // name of the stored first CT afterwards
-    const char* second;  // name of the new second CT
+    const char* second;  // name of the second CT, which the user adds
   } const cases[] = {
       {"2#线路", "2#线路电流１", "2#线路电流２"},
       {"1#线路", "自己的名字", "1#线路电流２"},
@@ -79,6 +79,7 @@ TEST(EquipFrame, RenamingRenamesEveryConfiguredSensorKeepingOnlyNamesEmpty) {
     const int result = RunDlg(dlg, [&] {
       for (int id : {IDC_LINE_R1, IDC_LINE_R0, IDC_LINE_X1, IDC_LINE_X0}) qxfw::test::SetText(dlg, id, "0.1");
       qxfw::test::SetText(dlg, IDC_EQ_NAME, qxfw::FromGbk(c.typed));
+      SetCell(dlg, 2, 1, "2000.00");
       qxfw::test::Press(dlg, qxfw::IDOK);
     });
     ASSERT_EQ(result, qxfw::IDOK);
@@ -123,6 +124,7 @@ TEST(EquipFrame, NameChecksKeepTheDialogOpenWithFocusOnTheName) {
     Script script;
     RunDlg(dlg, [&] {
       qxfw::test::SetText(dlg, IDC_EQ_NAME, qxfw::FromGbk(c.typed));
+      SetCell(dlg, 2, 1, "2000.00");
       qxfw::test::Press(dlg, qxfw::IDOK);
       EXPECT_TRUE(dlg.isVisible());
       EXPECT_EQ(FocusId(), IDC_EQ_NAME);

@@ -181,14 +181,17 @@ TEST(TransformerDialog, StoredHighSideDSelectsListCForTheOtherSides) {
   const uint32_t tr = b.Transformer("1#主变");
   b.U1(tr).Trn.Side[wir::TRN_SIDE_HV].byGroup = 102;
   b.U1(tr).Trn.Side[wir::TRN_SIDE_LV].byGroup = 133;
-  b.U1(tr).Trn.Side[wir::TRN_SIDE_MV].byGroup = 110;  // not in list C: first entry
+  b.U1(tr).Trn.Side[wir::TRN_SIDE_MV].byGroup = 110;  // not in list C: shown by its text, kept
   UNIT1_STRUCT unit = *b.File().GetUnit1(tr);
   CMainTrnParamDlg dlg(&b.File(), &unit);
-  RunDlg(dlg, [&] {
+  const int result = RunDlg(dlg, [&] {
     EXPECT_EQ(WCell(dlg, 1, 3), "D");
     EXPECT_EQ(WCell(dlg, 3, 3), "Y11");
-    EXPECT_EQ(WCell(dlg, 2, 3), "Y1");
+    EXPECT_EQ(WCell(dlg, 2, 3), "Y12");
+    qxfw::test::Press(dlg, qxfw::IDOK);
   });
+  ASSERT_EQ(result, qxfw::IDOK);
+  EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].byGroup), 110);
 }
 
 TEST(TransformerDialog, StationAndExcitationTransformerDefaultsAndWrites) {

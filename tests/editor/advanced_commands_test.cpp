@@ -136,6 +136,37 @@ TEST(AdvancedCommands, BalanceDialogWorksOnACopyTakenBackOnOkOnly) {
   }
 }
 
+// OK on a working-copy dialog whose fields were not touched leaves the
+// document as it was and unmodified.
+TEST(AdvancedCommands, UntouchedOkOfAWorkingCopyDialogChangesNothing) {
+  struct Case {
+    UINT command;
+    int dialog;
+  };
+  for (const Case c : {Case{kLineDir, 654}, Case{kMainTr, 642}, Case{kEquipChannels, 648}}) {
+    SCOPED_TRACE(c.command);
+    advtest::EditorMode mode;
+    Balanced cfg;
+    const uint32_t bus = cfg.b.Bus("1#母线");
+    const uint32_t line = cfg.b.Line("1#线", bus);
+    const uint32_t ct = cfg.b.CT(line, "1#线TA", 0);
+    for (int p = 0; p < 3; ++p) cfg.b.AChnl(6 + p, ct, uint8_t(wir::Q_IA + p));
+    Doc d(cfg.b);
+    const auto before = Snapshot(d.wir());
+    prompt::Script script;
+    bool opened = false;
+    test::OnNextDialog(c.dialog, [&](Dialog& dlg) {
+      opened = true;
+      test::Press(dlg, IDOK);
+    });
+    EXPECT_TRUE(d.doc.ExecuteCommand(c.command));
+    EXPECT_TRUE(opened);
+    test::ClearDialogScripts();
+    EXPECT_EQ(Snapshot(d.wir()), before);
+    EXPECT_FALSE(d.doc.IsModified());
+  }
+}
+
 TEST(AdvancedCommands, ChannelAssignmentCancelledAfterSwitchingUnitsLeavesTheDocument) {
   advtest::EditorMode mode;
   Balanced cfg;
@@ -179,6 +210,21 @@ TEST(AdvancedCommands, PumpedStorageDialogWritesTheDocumentsOwnConfiguration) {
       EXPECT_FALSE(d.doc.IsModified());
     }
   }
+}
+
+// An OK that stores the block the document already holds does not mark it
+// modified.
+TEST(AdvancedCommands, PumpedStorageOkWithoutChangesLeavesTheDocumentUnmodified) {
+  advtest::EditorMode mode;
+  WirBuilder b(wir::RT_RI2Z_PUMPED);
+  b.ExData({255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0});
+  Doc d(b);
+  const auto before = Snapshot(d.wir());
+  test::OnNextDialog(616, [&](Dialog& dlg) { test::Press(dlg, IDOK); });
+  EXPECT_TRUE(d.doc.ExecuteCommand(kPumped));
+  EXPECT_EQ(test::PendingDialogScripts(), 0u);
+  EXPECT_EQ(Snapshot(d.wir()), before);
+  EXPECT_FALSE(d.doc.IsModified());
 }
 
 TEST(AdvancedCommands, TransformerListDeletionsAreKeptExceptInViewingMode) {

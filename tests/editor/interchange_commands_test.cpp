@@ -97,6 +97,33 @@ TEST(CtrlBlockImportCommand, CancelAndOpenFailure) {
   EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "ana");
 }
 
+// An import that gives mapped channels other definitions leaves no map entry
+// behind that names them for their old sensor, in each of the three commands
+// that read analog channels.
+TEST(CtrlBlockImportCommand, LeavesOnlyValidMapEntries) {
+  for (bool document : {false, true}) {
+    SCOPED_TRACE(document);
+    Config c(1, 1);
+    c.wir.GetHead()->wRType = wir::RT_RE3R;
+    uint32_t line = c.Unit(wir::UNIT_LINE, 0, "L1");
+    uint32_t ct = c.Transformer(2, line, "L1CT", 600, 5);
+    for (int i = 0; i < 3; ++i) c.Analog(i, "ia", 2, static_cast<uint8_t>(wir::Q_IA + i), ct);
+    c.wir.Update();
+    ASSERT_GT(c.wir.GetCount(12), 0);
+    // Channel 0 becomes a voltage channel; the document's import frees the
+    // two others.
+    TempFile ini("[SVCB]\nDO=d,Picked,u1,A,ACV,600,1,600,463,0,50\n");
+    prompt::Script script({prompt::Answer(IDOK, ini.path()), IDYES});
+    EXPECT_TRUE(RunCtrlBlockImport(c.wir, document ? DocumentImportSetup(nullptr) : AnalogImportSetup(nullptr),
+                                   nullptr));
+    auto* maps = static_cast<U1U2CH_MAP*>(c.wir.GetUnit(12));
+    for (int i = 0; maps && i < c.wir.GetCount(12); ++i) {
+      SCOPED_TRACE(maps[i].wChnl);
+      EXPECT_TRUE(c.wir.U1U2CHMapIsValid(&maps[i]));
+    }
+  }
+}
+
 TEST(SaveExtCommand, RemembersThePathAndReportsAFileThatCannotBeCreated) {
   Config c(1, 0);
   std::string remembered = "/tmp/start.ext";

@@ -1,4 +1,5 @@
 // The editor shell as a user drives it: file dialogs, typed names, prompts.
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <cstdio>
 
@@ -53,6 +54,28 @@ TEST_F(UserShell, MenuOnlyKeysDoNothingAndDelEditsTheName) {
   edit->setCursorPosition(0);
   QTest::keyClick(edit, Qt::Key_Delete);
   EXPECT_EQ(edit->text(), QStringLiteral("BC"));
+}
+
+// A zero-drift threshold the file cannot hold (0, or text that is no
+// number) is refused: the form keeps the value it had and shows it again,
+// so the saved file does not reopen with another one.
+TEST_F(UserShell, ThresholdBelowTheFilesMinimumKeepsThePreviousValue) {
+  ASSERT_NE(Open(WriteWiringFile("threshold.wirf"), 0x3F2), nullptr);
+  auto* form = dynamic_cast<CSYSView*>(Frame()->GetTabView(0));
+  ASSERT_NE(form, nullptr);
+  qobject_cast<QAbstractButton*>(form->item(IDC_SYS_ADVANCED))->click();
+  auto* edit = qobject_cast<QLineEdit*>(form->item(IDC_SYS_THRESHOLD));
+  ASSERT_NE(edit, nullptr);
+  for (const char* typed : {"0", "abc", "", "0.00001"}) {
+    SCOPED_TRACE(typed);
+    edit->setText(typed);
+    qxfw::Notify(edit, qxfw::KillFocus);
+    EXPECT_EQ(form->GetHeadCopy().fZeroDrift, 10.0f);
+    EXPECT_EQ(edit->text(), QStringLiteral("10"));
+  }
+  edit->setText("2.5");
+  qxfw::Notify(edit, qxfw::KillFocus);
+  EXPECT_EQ(form->GetHeadCopy().fZeroDrift, 2.5f);
 }
 
 }  // namespace

@@ -176,10 +176,41 @@ TEST_F(U1ViewTest, ModifyDropsEmptiedSensorsAndRefreshesTheChannelLists) {
   EXPECT_EQ(ListText(0, 4), FromGbk(CodeText(g_CodeTexts.exciterSubclass, 1)));
   std::vector<uint32_t> left;
   File().GetU2sOnU1(exc, left);
-  EXPECT_EQ(left.size(), 2u);  // terminal voltage (new) and terminal current
+  // The terminal current; the terminal voltage the exciter had none of was
+  // left as shown and is not added.
+  EXPECT_EQ(left.size(), 1u);
   EXPECT_EQ(spy.To(qxfw::HandleOf(Doc()->FindView<CACView>()), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   EXPECT_EQ(spy.To(qxfw::HandleOf(Doc()->FindView<CDCView>()), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   EXPECT_TRUE(Doc()->IsModified());
+}
+
+// Opening every unit of the sample station and confirming it untouched
+// leaves the configuration, its sensors and its channel map, as it was.
+TEST_F(U1ViewTest, UntouchedModifyOfEverySampleUnitKeepsTheConfiguration) {
+  ASSERT_TRUE(Open(QX_SAMPLE_FILE, kEditing));
+  QTabBar* tabs = Frame()->GetTabCtrl();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  shelltest::Drain();
+  const auto before = Content();
+  for (int row = 0; row < List()->topLevelItemCount(); ++row) {
+    const uint32_t id = List()->topLevelItem(row)->data(0, Qt::UserRole).toUInt();
+    const UNIT1_STRUCT* u = File().GetUnit1(id);
+    ASSERT_NE(u, nullptr);
+    SCOPED_TRACE(u->szName);
+    int tmpl = 605;
+    switch (u->byType) {
+      case wir::UNIT_BUS: tmpl = 606; break;
+      case wir::UNIT_LINE: tmpl = 607; break;
+      case wir::UNIT_TRANSFORMER: tmpl = u->bySubType == wir::TRN_MAIN ? 604 : u->bySubType == 1 ? 649 : 650; break;
+      case wir::UNIT_GENERATOR: tmpl = 603; break;
+    }
+    Script script;
+    qxfw::test::OnNextDialog(tmpl, [](qxfw::Dialog& d) { qxfw::test::Press(d, qxfw::IDOK); });
+    DoubleClickRow(row);
+    EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+    for (const auto& p : script.Prompts()) ADD_FAILURE() << "prompt: " << p.text;
+    EXPECT_TRUE(Content() == before);
+  }
 }
 
 TEST_F(U1ViewTest, CancelledModifyLeavesTheRecordWithoutTheDialogsDefaults) {
