@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <string>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

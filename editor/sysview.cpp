@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "editor/acview.h"
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

@@ -14,7 +14,7 @@
 
 #include "dialogs/equip/rundlg.h"
 #include "editor/acview.h"
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"

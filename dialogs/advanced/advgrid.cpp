@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QShortcut>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/dialog.h"
 
 namespace adv {

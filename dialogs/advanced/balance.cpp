@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "editor/globals.h"
-#include "editor/textutil.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 #include "ui_642_balancetrm.h"

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/gbk.h"
 #include "ui_654_linecurdir.h"
 

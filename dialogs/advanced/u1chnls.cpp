@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <utility>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/gbk.h"
 #include "ui_648_u1chnls.h"
 

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "ui_640_u2list.h"
 
 using namespace qxfw;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dialogs/sensorpos.h"
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "model/wirfile.h"
 #include "model/records.h"
 #include "platform/core/numtext.h"

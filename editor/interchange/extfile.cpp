@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "model/records.h"
 #include "model/wirfile.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/codetexts.h"
-#include "editor/textutil.h"
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "model/records.h"
 #include "model/wirfile.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dialogs/channel/dchnldlg.h"
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "platform/ui/prompt.h"
 #include "tests/dialogs/chdlg_util.h"
 #include "tests/fixtures/conbuilder.h"

@@ -18,7 +18,7 @@
 #include "editor/resource.h"
 #include "editor/showwirfrm.h"
 #include "editor/sysview.h"
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

@@ -15,7 +15,7 @@
 #include "dialogs/equip/linedlg.h"
 #include "editor/acview.h"
 #include "editor/dcview.h"
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/u1view.h"
 #include "platform/ui/gbk.h"
 #include "tests/editor/shell_fixture.h"

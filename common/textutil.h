@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 
 class QComboBox;
 class CWIRFile;
