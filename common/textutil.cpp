@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <cstdio>
 #include <cstring>
 #include <future>
 
@@ -26,6 +27,12 @@ bool IsForbiddenNameChar(char c) {
 }
 
 }  // namespace
+
+std::string FormatCapped(size_t cap, const char* format, va_list args) {
+  std::vector<char> buf(cap);
+  std::vsnprintf(buf.data(), cap, format, args);
+  return buf.data();
+}
 
 std::string NumG(double v) { return qxcore::FormatG(v); }
 std::string NumD(long long v) { return std::to_string(v); }

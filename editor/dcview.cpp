@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/codetexts.h"
+#include "common/textutil.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
-#include "common/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

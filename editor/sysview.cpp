@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/acview.h"
 #include "common/codetexts.h"
+#include "common/textutil.h"
+#include "editor/acview.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
-#include "common/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

@@ -12,9 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "dialogs/equip/rundlg.h"
 #include "editor/acview.h"
-#include "common/codetexts.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
@@ -29,12 +30,11 @@ namespace {
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* format, ...) {
-  char buf[256];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
+  std::string text = FormatCapped(256, format, ap);
   va_end(ap);
-  return buf;
+  return text;
 }
 
 using wir::FieldText;

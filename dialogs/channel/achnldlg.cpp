@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogs/channel/chnlutil.h"
-#include "dialogs/sensorpos.h"
 #include "common/mode.h"
 #include "common/textutil.h"
+#include "dialogs/channel/chnlutil.h"
+#include "dialogs/sensorpos.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <cstring>
 
-#include "dialogs/channel/chnlutil.h"
 #include "common/codetexts.h"
 #include "common/mode.h"
 #include "common/textutil.h"
+#include "dialogs/channel/chnlutil.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "ui_614_digital_channel.h"
