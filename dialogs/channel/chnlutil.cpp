@@ -7,10 +7,10 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include "common/textutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/textutil.h"
-#include "model/wirfile.h"
 #include "model/records.h"
+#include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 
@@ -58,15 +58,13 @@ bool GbkContains(const std::string& text, const std::string& part) {
   return false;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
 
 std::string Format(const char* format, ...) {
-  char buf[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  std::string text = FormatCapped(512, format, args);
   va_end(args);
-  return buf;
+  return text;
 }
 
 std::string FieldsState(const QWidget& dialog) {

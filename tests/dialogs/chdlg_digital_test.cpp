@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/codetexts.h"
 #include "dialogs/channel/dchnldlg.h"
-#include "editor/codetexts.h"
 #include "platform/ui/prompt.h"
 #include "tests/dialogs/chdlg_util.h"
 #include "tests/fixtures/conbuilder.h"
