@@ -188,6 +188,40 @@ TEST(U1ChnlsDlg, AutotransformerDifferentialBranchesAlsoFeedTheSplitSideCriterio
   }
 }
 
+// OK keeps the map entries of positions the user left as they opened, also
+// those the grids cannot show as they stand: a residual position with
+// entries under both codes of its pair (an import makes such), a reversed
+// single entry.
+TEST(U1ChnlsDlg, UntouchedPositionsKeepTheirEntries) {
+  struct Case {
+    const char* what;
+    bool visitOtherUnit;  // show the second unit, then come back
+  } cases[] = {{"OK at once", false}, {"after showing another unit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    advtest::EditorMode mode;
+    WirBuilder b{wir::RT_RE3R, 1, 0};
+    const uint32_t line = b.Line("线路一");
+    const uint32_t ct = b.CT(line, "线路一TA", 0, wir::ROLE_LINE_I1);
+    b.Bus("1#母线");
+    b.AChnl(3, ct, wir::Q_3I0);
+    b.AChnl(4, ct, wir::Q_IN);
+    b.Map(3, line, ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, 1);
+    b.Map(4, line, ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE);
+    CWIRFile& f = b.File();
+    const std::vector<uint8_t> before = wirfix::Snapshot(f);
+    test::OnNextDialog(648, [&](Dialog& d) {
+      if (c.visitOtherUnit) {
+        test::Choose(d, CU1ChnlsDlg::kUnitCombo, 1);
+        test::Choose(d, CU1ChnlsDlg::kUnitCombo, 0);
+      }
+      test::Press(d, IDOK);
+    });
+    CU1ChnlsDlg(&f).DoModal();
+    EXPECT_EQ(wirfix::Snapshot(f), before);
+  }
+}
+
 TEST(U1ChnlsDlg, ViewingModeIsReadOnly) {
   advtest::EditorMode mode(1);
   TwoWinding cfg;
