@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"

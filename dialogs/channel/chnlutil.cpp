@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/textutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/textutil.h"
-#include "model/wirfile.h"
 #include "model/records.h"
+#include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 
@@ -55,15 +55,13 @@ bool GbkContains(const std::string& text, const std::string& part) {
   return false;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
 
 std::string Format(const char* format, ...) {
-  char buf[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  std::string text = FormatCapped(512, format, args);
   va_end(args);
-  return buf;
+  return text;
 }
 
 int QuantityOfPosition(int code) {

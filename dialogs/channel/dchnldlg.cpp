@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <cstring>
 
+#include "common/codetexts.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
-#include "editor/codetexts.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "ui_614_digital_channel.h"

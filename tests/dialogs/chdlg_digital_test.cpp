@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "common/codetexts.h"
 #include "dialogs/channel/dchnldlg.h"
-#include "editor/codetexts.h"
 #include "platform/ui/prompt.h"
 #include "tests/dialogs/chdlg_util.h"
 #include "tests/fixtures/conbuilder.h"
