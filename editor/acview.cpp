@@ -57,7 +57,7 @@ CACView::CACView() {
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
       {ID_CHANNEL_GROUP, [this] { OnChannelGroup(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_IMPORT_SV_INI, [this] { OnImportSvIni(); }},
+      {ID_IMPORT_SV_INI, [this] { OnImportSvIni(); }, OnUpdateChangesConfig},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { OnDblClk(index.row(), index.column()); });

@@ -35,9 +35,9 @@ CDCView::CDCView() {
   SetRowImages(":/qx2wir/images/627_digital_rows.png", 16);
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_DELETE_ALL, [this] { OnDeleteAll(); }},
-      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }},
-      {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }},
+      {ID_DELETE_ALL, [this] { OnDeleteAll(); }, OnUpdateChangesConfig},
+      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }, OnUpdateChangesConfig},
+      {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }, OnUpdateChangesConfig},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this, [this] { OnOneChannel(); });
 }

@@ -54,6 +54,12 @@ uint8_t PairedCode(uint8_t code) {
   }
 }
 
+// Whether the cell still shows the channel it showed when filled.
+bool Unchanged(const std::map<std::pair<int, int>, uint32_t>& shown, int row, int col, uint32_t value) {
+  const auto it = shown.find({row, col});
+  return it != shown.end() && it->second == value;
+}
+
 // The two quantity codes a single-quantity position of a sensor kind is
 // looked up under, in that order.
 std::pair<uint8_t, uint8_t> SingleCodes(int kind) {
@@ -150,6 +156,7 @@ void CU1ChnlsDlg::OnSelchangeU1() {
 
 void CU1ChnlsDlg::FillPhaseGrid() {
   m_PhaseRows.clear();
+  m_PhaseShown.clear();
   const UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pPhaseGrid) return;
   CGridCtrl& grid = *m_pPhaseGrid;
@@ -201,6 +208,7 @@ void CU1ChnlsDlg::FillPhaseGrid() {
       const adv::OptionList& list = voltage ? m_PhaseU[col - 1] : m_PhaseI[col - 1];
       const U1U2CH_MAP* e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, code);
       adv::SetChannelCell(grid, row, col, list, e ? e->wChnl : kNoChannel, g_CellKindList, kCellFormat);
+      m_PhaseShown[{row, col}] = adv::ChannelCellValue(grid, row, col);
     }
   }
   for (int c = 0; c < 5; ++c) grid.SetColumnWidth(c, kPhaseWidths[c]);
@@ -222,6 +230,7 @@ void CU1ChnlsDlg::FillPhaseGrid() {
 
 void CU1ChnlsDlg::FillSingleGrid() {
   m_SingleRows.clear();
+  m_SingleShown.clear();
   const UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pSingleGrid) return;
   CGridCtrl& grid = *m_pSingleGrid;
@@ -261,6 +270,7 @@ void CU1ChnlsDlg::FillSingleGrid() {
     const U1U2CH_MAP* e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, first);
     if (!e) e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, second);
     adv::SetChannelCell(grid, row, 1, *list, e ? e->wChnl : kNoChannel, g_CellKindList, kCellFormat);
+    m_SingleShown[{row, 1}] = adv::ChannelCellValue(grid, row, 1);
   }
   grid.ExpandColumnsToFit();
   grid.ResetScrollBars();
@@ -273,10 +283,13 @@ void CU1ChnlsDlg::SavePhaseGrid() {
   if (!u || !m_pPhaseGrid) return;
   const uint32_t unit = u->dwID;
   const bool autoMain = IsTransformer(*u) && u->bySubType == wir::TRN_MAIN && u->Trn.byWinding == wir::WIND_AUTO;
+  bool changed = false;
   for (const auto& [row, pos] : m_PhaseRows) {
     if (row >= m_pPhaseGrid->GetRowCount()) continue;
     for (int col = 1; col <= 3; ++col) {
       const uint32_t v = adv::ChannelCellValue(*m_pPhaseGrid, row, col);
+      if (Unchanged(m_PhaseShown, row, col, v)) continue;
+      changed = true;
       const uint8_t code = static_cast<uint8_t>((pos->nKind == wir::SENSOR_PT ? wir::Q_UA : wir::Q_IA) + col - 1);
       if (v == kNoChannel) {
         Unmap(*m_pWIRFile, unit, pos->wCode, pos->wGroup, code);
@@ -306,16 +319,19 @@ void CU1ChnlsDlg::SavePhaseGrid() {
       }
     }
   }
-  m_pWIRFile->U1U2CHMapClean();
+  if (changed) m_pWIRFile->U1U2CHMapClean();
 }
 
 void CU1ChnlsDlg::SaveSingleGrid() {
   UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pSingleGrid) return;
   const uint32_t unit = u->dwID;
+  bool changed = false;
   for (const auto& [row, pos] : m_SingleRows) {
     if (row >= m_pSingleGrid->GetRowCount()) continue;
     const uint32_t v = adv::ChannelCellValue(*m_pSingleGrid, row, 1);
+    if (Unchanged(m_SingleShown, row, 1, v)) continue;
+    changed = true;
     if (v == kNoChannel) {
       const auto [first, second] = SingleCodes(pos->nKind);
       if (!Unmap(*m_pWIRFile, unit, pos->wCode, pos->wGroup, first))
@@ -336,7 +352,7 @@ void CU1ChnlsDlg::SaveSingleGrid() {
     // The position holds one channel, under either code of its pair.
     if (const uint8_t other = PairedCode(e.byCode)) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, other);
   }
-  m_pWIRFile->U1U2CHMapClean();
+  if (changed) m_pWIRFile->U1U2CHMapClean();
 }
 
 void CU1ChnlsDlg::OnOK() {

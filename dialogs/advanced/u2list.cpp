@@ -137,7 +137,7 @@ void CU2ListDlg::OnDelete() {
   const UNIT2_STRUCT* s = m_pWIRFile->GetUnit2(id);
   const std::string name = s ? FieldText(s->szName, sizeof s->szName) : m_List.GetItemText(row, 1);
   if (MessageBox("确认将要删除：" + name, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  m_pWIRFile->RemoveUnit(id);
+  if (m_pWIRFile->RemoveUnit(id)) m_Deleted.push_back(id);
   FillList();
 }
 

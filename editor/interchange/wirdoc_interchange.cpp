@@ -11,7 +11,8 @@ using namespace qxfw;
 
 void CWIRDoc::AddInterchangeCommands() {
   AddCommands({
-      {ID_IMPORT_DAU, [this] { OnImportDau(); }},
+      // An import changes the configuration: none in viewing mode.
+      {ID_IMPORT_DAU, [this] { OnImportDau(); }, [](CmdUI& ui) { ui.Enable(!IsViewingMode()); }},
       {ID_SAVE_EXT, [this] { OnSaveExt(); }, [this](CmdUI& ui) { OnUpdateSaveExt(ui); }},
       {ID_AUTO_MATCH, [] {}, [this](CmdUI& ui) { OnUpdateAutoMatch(ui); }},
   });

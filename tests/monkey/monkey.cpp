@@ -751,7 +751,6 @@ Expect Driver::ChannelEdit(bool analog) {
   if (k == 1 || k == 3) script_->Push(yes ? IDYES : IDNO);
   Command(cmds[k]);
   Expect e;
-  e.editsInViewing = k != 0;
   const bool asked = (k == 1 || k == 3) && script_->Pending() == 0;
   e.unchanged = k == 0 || (asked && !yes);
   return e;
@@ -764,7 +763,6 @@ Expect Driver::DigitalAll() {
   Command(del ? ID_DELETE_ALL : ID_DEFAULT_DEFINITIONS);
   Expect e;
   e.boxesAllowed = true;
-  e.editsInViewing = true;
   return e;
 }
 
@@ -783,7 +781,6 @@ Expect Driver::ImportIni(int which) {
   Command(which == 0 ? ID_IMPORT_SV_INI : which == 1 ? ID_IMPORT_GOOSE_INI : ID_IMPORT_DAU);
   Expect e;
   e.unchanged = cancel;
-  e.editsInViewing = true;
   return e;
 }
 
@@ -932,20 +929,14 @@ bool Driver::RunStep(int index, const Action& a) {
   if (reopened_) mustKeep = false;
   // Open faults, tolerated until they are mended elsewhere: an untouched OK
   // of the equipment dialogs still rewrites values (a bus's rated voltage
-  // from a sensor row it does not recognise, sensors of rows it hides), and
-  // the digital channel dialog rewrites the stored normal state and the
-  // sensor a unit's channel names, and the unit-channel dialog drops map
-  // entries of channels its grids do not show.
-  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 614, 648, 649, 650};
+  // from a sensor row it does not recognise, sensors of rows it hides).
+  static const std::set<int> rewriteOnOK = {603, 604, 605, 606, 607, 649, 650};
   if (!options_.strict) {
     if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
-    // The instrument-transformer list takes its working copy back when the
-    // counts differ, and the copy's normalisation can change them.
-    if (lastTopTemplate_ == 640) mustKeep = false;
   }
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
-  // Viewing mode leaves the channel lists' edit commands and the imports
-  // working; everything else keeps every byte.
+  // In viewing mode nothing but saving and opening another file changes a
+  // byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
   if (mustKeep && before != after) Fail(index, "the configuration changed: " + Hex(before, after, f));
   if (mustKeep && modifiedAfter != modifiedBefore && !reopened_)
