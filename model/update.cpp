@@ -58,14 +58,9 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
 namespace {
 
 // True when the GBK text of the field holds word at a character boundary.
+// Deliberate: not a plain byte search, which finds words straddling two characters.
 bool ContainsWord(const char* field, size_t size, const char* word) {
-  const size_t n = wir::NameLen(field, size), w = std::strlen(word);
-  for (size_t i = 0; i + w <= n;) {
-    if (std::memcmp(field + i, word, w) == 0) return true;
-    const auto c = static_cast<unsigned char>(field[i]);
-    i += (c >= 0x81 && c <= 0xFE && i + 1 < n) ? 2 : 1;
-  }
-  return false;
+  return wir::GbkHasWord(field, wir::NameLen(field, size), word);
 }
 
 uint8_t SignalClass(const CHNL_STRUCT& c) {

@@ -1,5 +1,4 @@
 // The .wirf file: validation, reading, size and writing.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,8 +62,6 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
   }
   return true;
 }
-
-bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
 // A head of an old version that knew one board count, wDSP (Save never
 // writes a current head without analog boards).
@@ -222,7 +219,7 @@ int CWIRFile::ReadAndUpdate(qxcore::File& file, const char (&lead)[16]) {
 }
 
 int CWIRFile::Read(int fd) {
-  if (!ValidFd(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile f;
   f.Attach(fd);
   char lead[16] = {};
@@ -243,7 +240,7 @@ int CWIRFile::Read(qxcore::File& file) {
 }
 
 int CWIRFile::ReadWirf(int fd) {
-  if (!ValidFd(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile f;
   f.Attach(fd);
   return ReadWirf(f);
