@@ -619,5 +619,5 @@ TEST_F(AChnlDlgTest, TouchedOkOnARemovedSensorStillMakesTheNewSensor) {
   });
   EXPECT_EQ(rc, qxfw::IDOK);
   EXPECT_EQ(s_.f().GetCount(2), sensors + 1);
-  EXPECT_NE(s_.ch(1).dwU2ID, 999u);
+  EXPECT_NE(wirfix::Val(s_.ch(1).dwU2ID), 999u);
 }
