@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 #include <string>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
@@ -30,7 +30,7 @@ const Column kColumns[] = {
 };
 
 std::string G(double v) { return qxcore::FormatG(v); }
-std::string Name(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 // "(V)" or "(A)" by the quantity code, else empty.
 const char* UnitSuffix(int code) {
@@ -57,7 +57,7 @@ CACView::CACView() {
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
       {ID_CHANNEL_GROUP, [this] { OnChannelGroup(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_IMPORT_SV_INI, [this] { OnImportSvIni(); }},
+      {ID_IMPORT_SV_INI, [this] { OnImportSvIni(); }, OnUpdateChangesConfig},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { OnDblClk(index.row(), index.column()); });
@@ -92,13 +92,13 @@ void CACView::FillList() {
       const UNIT1_STRUCT* unit = sensor ? wir.GetUnit1(sensor->dwOwner) : nullptr;
       const std::string suffix = UnitSuffix(ch->byCode);
       auto set = [row](int c, const std::string& gbk) { row->setText(c, FromGbk(gbk)); };
-      set(1, Name(ch->szName, sizeof ch->szName));
+      set(1, FieldText(ch->szName, sizeof ch->szName));
       set(2, G(ch->dRated) + suffix);
       if (ch->byKind == wir::CHK_ACV || ch->byKind == wir::CHK_ACI) set(3, G(ch->fFreq) + "Hz");
       set(4, G(ch->dRange) + suffix);
       if (sensor) set(5, SensorRatings(*sensor));
-      set(6, "【" + (unit ? Name(unit->szName, sizeof unit->szName) : std::string()) + "】" +
-                 (sensor ? Name(sensor->szName, sizeof sensor->szName) : std::string()));
+      set(6, "【" + (unit ? FieldText(unit->szName, sizeof unit->szName) : std::string()) + "】" +
+                 (sensor ? FieldText(sensor->szName, sizeof sensor->szName) : std::string()));
       set(7, QuantityName(ch->byCode));
       set(8, ChannelKindName(ch->byKind));
       set(9, G(ch->dZeroDrift) + suffix);

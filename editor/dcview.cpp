@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
-#include "editor/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
@@ -27,7 +27,7 @@ struct Column {
 };
 const Column kColumns[] = {{"编号", 40}, {"名称", 280}, {"信号类型", 120}, {"标识", 120}, {"相关设备", 300}};
 
-std::string Name(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 }  // namespace
 
@@ -35,9 +35,9 @@ CDCView::CDCView() {
   SetRowImages(":/qx2wir/images/627_digital_rows.png", 16);
   AddCommands({
       {ID_ONE_CHANNEL, [this] { OnOneChannel(); }, [this](CmdUI& ui) { OnUpdateNeedsRow(ui); }},
-      {ID_DELETE_ALL, [this] { OnDeleteAll(); }},
-      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }},
-      {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }},
+      {ID_DELETE_ALL, [this] { OnDeleteAll(); }, OnUpdateChangesConfig},
+      {ID_DEFAULT_DEFINITIONS, [this] { OnDefaultAll(); }, OnUpdateChangesConfig},
+      {ID_IMPORT_GOOSE_INI, [this] { OnImportGooseIni(); }, OnUpdateChangesConfig},
   });
   connect(GetListCtrl(), &QAbstractItemView::doubleClicked, this, [this] { OnOneChannel(); });
 }
@@ -67,10 +67,10 @@ void CDCView::FillList() {
       QTreeWidgetItem* row = InsertRow(i, ch ? ch->byClass : 0);
       if (!ch || !ch->byUsed) continue;
       const UNIT1_STRUCT* unit = DigitalChannelUnit(wir, *ch);
-      row->setText(1, FromGbk(Name(ch->szName, sizeof ch->szName)));
+      row->setText(1, FromGbk(FieldText(ch->szName, sizeof ch->szName)));
       row->setText(2, FromGbk(SignalTypeName(ch->byClass)));
       row->setText(3, FromGbk(DigitalFlagText(ch->byClass, ch->byCode)));
-      if (unit) row->setText(4, FromGbk(Name(unit->szName, sizeof unit->szName)));
+      if (unit) row->setText(4, FromGbk(FieldText(unit->szName, sizeof unit->szName)));
     }
   });
 }

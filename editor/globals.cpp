@@ -4,12 +4,10 @@
 #include "platform/ui/window.h"
 
 void* g_hLibModule = nullptr;
-uint32_t g_ShowFlags = 1;
 qxfw::HWND g_hHostWnd = nullptr;
 qxfw::SingleDocTemplate* g_pDocTemplate = nullptr;
 QPointer<CWIRFrame> g_pMainFrame;
 void* g_hGridClassInstance = nullptr;
-int g_CellKindEdit = 1, g_CellKindList = 2, g_CellKindCombo = 3, g_CellKindCheck = 4;
 int g_bChanged = 0, g_bApplied = 0, g_bCloseRequested = 0, g_bInNewOpen = 0;
 
 CMainFrameScope::CMainFrameScope() : saved_(qxfw::GetMainWindow()) {

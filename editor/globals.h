@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "common/mode.h"
 #include "platform/ui/wintypes.h"
 
 namespace qxfw {
@@ -17,22 +18,13 @@ constexpr qxfw::UINT WM_REFILL_CHANNEL_LISTS = 0x0A01;  // to both channel lists
 constexpr qxfw::UINT WM_WIRING_EDITOR_CLOSED = 0x0D0C;  // to the host: wParam 1 saved and applied, else 0
 
 extern void* g_hLibModule;
-extern uint32_t g_ShowFlags;                   // mode-flags word of the current editor
 extern qxfw::HWND g_hHostWnd;                  // receives WM_WIRING_EDITOR_CLOSED
 extern qxfw::SingleDocTemplate* g_pDocTemplate;
 extern QPointer<CWIRFrame> g_pMainFrame;       // null once the frame is gone
 extern void* g_hGridClassInstance;
 
-// Grid cell types of the dialogs' editable cells; all 0 in viewing mode.
-extern int g_CellKindEdit, g_CellKindList, g_CellKindCombo, g_CellKindCheck;
-
 // State marks of the document (0/1).
 extern int g_bChanged, g_bApplied, g_bCloseRequested, g_bInNewOpen;
-
-// Low four bits of the mode flags: 1 viewing, 2 and 3 editing, 4 editing the
-// recorder unit's configuration, anything else editing without close prompt.
-inline uint32_t EditorMode() { return g_ShowFlags & 0x0F; }
-inline bool IsViewingMode() { return EditorMode() == 1; }
 
 // Command-enabling bits of the mode flags.
 constexpr uint32_t SHOW_NEW = 0x10, SHOW_OPEN = 0x20, SHOW_SAVE = 0x40, SHOW_SAVE_AS = 0x80,

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "editor/acview.h"
-#include "editor/codetexts.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
-#include "editor/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
@@ -58,7 +58,7 @@ bool AnalogCountSetsDigital(uint16_t type) {
   }
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 // The number at the start of a text ("16位" gives 16), 0 when there is none.
 double LeadingNumber(const std::string& text) { return qxcore::ParseDouble(text.c_str()); }

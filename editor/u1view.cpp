@@ -12,9 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "dialogs/equip/rundlg.h"
 #include "editor/acview.h"
-#include "editor/codetexts.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
@@ -29,15 +30,14 @@ namespace {
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* format, ...) {
-  char buf[256];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
+  std::string text = FormatCapped(256, format, ap);
   va_end(ap);
-  return buf;
+  return text;
 }
 
-std::string Name(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 const char* CriterionFormat(int kind) {
   switch (kind) {
@@ -257,7 +257,7 @@ void CU1View::FillUnitList() {
       default: break;
     }
     const std::string texts[6] = {Printf("%d", i + 1),
-                                  Name(u.szName, sizeof u.szName),
+                                  FieldText(u.szName, sizeof u.szName),
                                   Printf("%lu", static_cast<unsigned long>(u.dwSysID)),
                                   CodeText(g_CodeTexts.unitClass, u.byType) ? CodeText(g_CodeTexts.unitClass, u.byType) : "",
                                   sub ? sub : "",
@@ -293,9 +293,9 @@ void CU1View::FillMapList() {
     const std::string quantity =
         ch && ch->byCode < kQuantityNameCount && g_QuantityNames[ch->byCode] ? g_QuantityNames[ch->byCode] : "";
     const std::string texts[6] = {
-        Printf("%3d : %s", static_cast<int>(m.dwU1ID), u1 ? Name(u1->szName, sizeof u1->szName).c_str() : ""),
-        Printf("%3d : %s", static_cast<int>(m.dwU2ID), u2 ? Name(u2->szName, sizeof u2->szName).c_str() : ""),
-        Printf("%3d : %s", m.wChnl + 1, ch ? Name(ch->szName, sizeof ch->szName).c_str() : ""),
+        Printf("%3d : %s", static_cast<int>(m.dwU1ID), u1 ? FieldText(u1->szName, sizeof u1->szName).c_str() : ""),
+        Printf("%3d : %s", static_cast<int>(m.dwU2ID), u2 ? FieldText(u2->szName, sizeof u2->szName).c_str() : ""),
+        Printf("%3d : %s", m.wChnl + 1, ch ? FieldText(ch->szName, sizeof ch->szName).c_str() : ""),
         Printf(CriterionFormat(m.wKind), m.wKind),
         FormatRoleText(m.wRole),
         Printf("%3d : %s", ch ? ch->byCode : m.byCode, quantity.c_str())};
@@ -444,7 +444,7 @@ void CU1View::OnDeleteUnit() {
   if (row < 0 || !m_pWIRFile) return;
   const uint32_t id = UnitList()->topLevelItem(row)->data(0, Qt::UserRole).toUInt();
   const UNIT1_STRUCT* unit = m_pWIRFile->GetUnit1(id);
-  const std::string name = unit ? Name(unit->szName, sizeof unit->szName) : std::string();
+  const std::string name = unit ? FieldText(unit->szName, sizeof unit->szName) : std::string();
   {
     CMainFrameScope scope;
     if (MessageBox("确认将要删除：" + name, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;

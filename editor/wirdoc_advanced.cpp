@@ -1,7 +1,7 @@
 // The document's advanced-configuration commands. Each dialog but the
 // pumped-storage one runs on a working copy of the configuration; the copy
-// goes back into the document on IDOK (the instrument-transformer list:
-// whatever it returns, outside viewing mode).
+// goes back into the document on IDOK; the instrument-transformer list's
+// deletions are done on the document, outside viewing mode.
 #include <functional>
 #include <vector>
 
@@ -151,11 +151,11 @@ void CWIRDoc::OnU2List() {
   CMainFrameScope scope;
   CWIRFile copy;
   if (!MakeWorkingCopy(m_WIRFile, copy)) return;
-  adv::RunU2ListDlg(&copy, nullptr);
-  if (IsViewingMode()) return;
-  // The list only deletes: unchanged counts mean nothing was deleted.
-  if (copy.GetCount(1) == m_WIRFile.GetCount(1) && copy.GetCount(2) == m_WIRFile.GetCount(2)) return;
-  if (!m_WIRFile.Copy(&copy)) return;
+  const std::vector<uint32_t> deleted = adv::RunU2ListDlg(&copy, nullptr);
+  if (IsViewingMode() || deleted.empty()) return;
+  // The user's deletions are done again on the document: the copy's own
+  // tidying stays out of it.
+  for (uint32_t id : deleted) m_WIRFile.RemoveUnit(id);
   SetModifiedFlag(true);
   RefreshChannelViews();
 }

@@ -61,9 +61,9 @@ CWIRView::CWIRView() {
 
   OnMessage(this, WM_REFILL_CHANNEL_LISTS, [this](WPARAM w, LPARAM l) { return OnRefillChannelLists(w, l); });
   AddCommands({
-      {ID_EDIT_DELETE, [this] { OnEditDelete(); }, [this](CmdUI& ui) { OnUpdateNeedsUsedRow(ui); }},
+      {ID_EDIT_DELETE, [this] { OnEditDelete(); }, [this](CmdUI& ui) { OnUpdateChangesUsedRow(ui); }},
       {ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](CmdUI& ui) { OnUpdateNeedsUsedRow(ui); }},
-      {ID_EDIT_CUT, [this] { OnEditCut(); }, [this](CmdUI& ui) { OnUpdateNeedsUsedRow(ui); }},
+      {ID_EDIT_CUT, [this] { OnEditCut(); }, [this](CmdUI& ui) { OnUpdateChangesUsedRow(ui); }},
       {ID_EDIT_PASTE, [this] { OnEditPaste(); }, [this](CmdUI& ui) { OnUpdateEditPaste(ui); }},
       {ID_FILE_PRINT, [this] { OnFilePrint(); }},
       {ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }},
@@ -173,7 +173,16 @@ void CWIRView::OnUpdateNeedsUsedRow(CmdUI& ui) {
   ui.Enable(rec && rec->byUsed);
 }
 
-void CWIRView::OnUpdateEditPaste(CmdUI& ui) { ui.Enable(GetSelectedRecord() && m_EditBuffer.byUsed); }
+void CWIRView::OnUpdateChangesUsedRow(CmdUI& ui) {
+  OnUpdateNeedsUsedRow(ui);
+  if (IsViewingMode()) ui.Enable(false);
+}
+
+void CWIRView::OnUpdateEditPaste(CmdUI& ui) {
+  ui.Enable(!IsViewingMode() && GetSelectedRecord() && m_EditBuffer.byUsed);
+}
+
+void CWIRView::OnUpdateChangesConfig(CmdUI& ui) { ui.Enable(!IsViewingMode()); }
 
 void CWIRView::OnUpdateNeedsRow(CmdUI& ui) { ui.Enable(GetSelectedRecord() != nullptr); }
 

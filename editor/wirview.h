@@ -49,8 +49,12 @@ class CWIRView : public qxfw::ListView {
   void OnEditCut();
   void OnEditPaste();
   void OnUpdateNeedsUsedRow(qxfw::CmdUI& ui);
+  // Cut and delete: a configured row, outside viewing mode.
+  void OnUpdateChangesUsedRow(qxfw::CmdUI& ui);
   void OnUpdateEditPaste(qxfw::CmdUI& ui);
   void OnUpdateNeedsRow(qxfw::CmdUI& ui);
+  // Commands that change the configuration: enabled outside viewing mode.
+  static void OnUpdateChangesConfig(qxfw::CmdUI& ui);
 
   // Print commands and the printing steps (editor/print/wirview_print.cpp).
   void OnFilePrint();

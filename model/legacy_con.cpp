@@ -1,5 +1,4 @@
 // The legacy .con reader: CheckCon, ReadCon and the correction table.
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +43,11 @@ long TruncClamp(double v, long lo, long hi) {
 
 void CopyName(char* dst, size_t dstSize, const char* src, size_t srcSize) {
   if (dstSize == 0) return;
-  const size_t len = NameLen(src, srcSize), max = dstSize - 1;
-  size_t n = 0;
-  while (n < len) {
-    const auto c = static_cast<unsigned char>(src[n]);
-    const size_t w = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-    if (n + w > len || n + w > max) break;
-    n += w;
-  }
+  size_t len = NameLen(src, srcSize);
+  // A legacy name that ends in a lone lead byte loses it: the half character
+  // is not carried into the configuration.
+  if (wir::GbkEndsInLoneLead(src, len)) --len;
+  const size_t n = wir::GbkCut(src, len, dstSize - 1);
   std::memmove(dst, src, n);
   std::memset(dst + n, 0, dstSize - n);
 }
@@ -76,6 +72,7 @@ void CorrectionTable::Load(const std::string& path) {
 
 double CorrectionTable::Coefficient(uint32_t chnl, double rated) const {
   long n = TruncClamp(rated + 0.5, -1, static_cast<long>(kCorrRows));
+  // Deliberate: a value of 300 and above would read the next channel's row; it gets 1.0.
   if (n < 0 || n >= static_cast<long>(kCorrRows)) return 1.0;
   size_t index = static_cast<size_t>(chnl) * kCorrRows + static_cast<size_t>(n);
   return index < values_.size() ? values_[index] : 1.0;
@@ -92,8 +89,6 @@ namespace {
 // Ratio of a rated primary to a rated secondary value; 0 when the secondary
 // is 0 (a legacy file that lacks it has no ratio, not an infinite one).
 double Ratio(double primary, double secondary) { return secondary == 0.0 ? 0.0 : primary / secondary; }
-
-bool ValidDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
 }  // namespace
 
@@ -124,7 +119,7 @@ int CWIRFile::CheckCon(const char* path) {
 // ------------------------------------------------------------------- ReadCon
 
 int CWIRFile::ReadCon(int fd) {
-  if (!ValidDescriptor(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile file;
   file.Attach(fd);
   return ReadCon(file);

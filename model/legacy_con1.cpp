@@ -1,6 +1,5 @@
 // The unmarked older variant: CheckCon1 and ReadCon1. The variant is turned
 // into a .con image in memory, and the .con reader converts that image.
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -197,8 +196,6 @@ bool BuildImage(const CON1_HEAD& v, qxcore::File& file, ConImage& img) {
   return true;
 }
 
-bool ValidDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
-
 }  // namespace
 
 // ----------------------------------------------------------------- CheckCon1
@@ -219,7 +216,7 @@ int CWIRFile::CheckCon1(const char* path) {
 // ------------------------------------------------------------------ ReadCon1
 
 int CWIRFile::ReadCon1(int fd) {
-  if (!ValidDescriptor(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile file;
   file.Attach(fd);
   return ReadCon1(file);

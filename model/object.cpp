@@ -265,6 +265,25 @@ int CWIRFile::CleanU2() {
 int CWIRFile::ACount() const { return static_cast<int>(std::min<size_t>(m_Head.nAC, m_AChnls.size())); }
 int CWIRFile::DCount() const { return static_cast<int>(std::min<size_t>(m_Head.nDC, m_DChnls.size())); }
 
+uint32_t CWIRFile::LargestNamedId() const {
+  uint32_t top = 0;
+  // By value: the records are packed, their IDs unaligned.
+  auto raise = [&top](uint32_t id) {
+    if (id > top) top = id;
+  };
+  for (const UNIT1_STRUCT& u : m_Units) raise(u.dwID);
+  for (const UNIT2_STRUCT& s : m_Sensors) raise(s.dwID);
+  for (int i = 0, n = ACount(); i < n; ++i)
+    if (m_AChnls[i].byUsed) raise(m_AChnls[i].dwU2ID);
+  for (int i = 0, n = DCount(); i < n; ++i)
+    if (m_DChnls[i].byUsed) raise(m_DChnls[i].dwU2ID);
+  for (const U1U2CH_MAP& m : m_Maps) {
+    raise(m.dwU1ID);
+    raise(m.dwU2ID);
+  }
+  return top;
+}
+
 uint16_t CWIRFile::GetCount(int selector) const {
   auto kinds = [this](uint8_t kind) {
     return static_cast<uint16_t>(std::count_if(m_Sensors.begin(), m_Sensors.end(),

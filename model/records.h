@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #pragma pack(push, 1)
 
@@ -387,6 +388,13 @@ inline size_t NameLen(const char* field, size_t size) {
   return z ? static_cast<size_t>(static_cast<const char*>(z) - field) : size;
 }
 
+// The text of a field of `size` bytes (NameLen bytes of it).
+inline std::string FieldText(const char* field, size_t size) { return std::string(field, NameLen(field, size)); }
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return FieldText(field, N);
+}
+
 // True when the field holds exactly `text` (a NUL-terminated string).
 inline bool NameEq(const char* field, size_t size, const char* text) {
   size_t n = NameLen(field, size);
@@ -399,17 +407,67 @@ inline bool NameEq(const char* a, const char* b, size_t size) {
   return NameLen(b, size) == n && std::memcmp(a, b, n) == 0;
 }
 
+// ------------------------------------------------------------ GBK scanning
+//
+// A GBK double-byte character is a lead byte 0x81..0xFE and the byte after
+// it. A lead byte that is the last byte of the text (nothing follows it) is
+// taken as a character of its own, one byte wide; callers that must not keep
+// such a half character say so where they call.
+
+inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Width of the character at byte `i` of `text` (length `len`, i < len).
+inline size_t GbkCharWidth(const char* text, size_t i, size_t len) {
+  return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < len ? 2 : 1;
+}
+
 // Number of bytes of `text` (length `len`) that fit in `max` bytes without
-// splitting a GBK double-byte character (lead 0x81..0xFE and one trail byte).
+// splitting a double-byte character.
 inline size_t GbkCut(const char* text, size_t len, size_t max) {
   size_t i = 0;
   while (i < len) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t w = (c >= 0x81 && c <= 0xFE && i + 1 < len) ? 2 : 1;
+    const size_t w = GbkCharWidth(text, i, len);
     if (i + w > max) break;
     i += w;
   }
   return i;
+}
+
+// True when the last character of `text` is a lone lead byte.
+inline bool GbkEndsInLoneLead(const char* text, size_t len) {
+  size_t i = 0, last = 0;
+  while (i < len) {
+    last = i;
+    i += GbkCharWidth(text, i, len);
+  }
+  return len > 0 && last == len - 1 && IsGbkLeadByte(static_cast<unsigned char>(text[last]));
+}
+
+// True when `text` (length `len`) holds `word` starting at a character
+// boundary.
+inline bool GbkHasWord(const char* text, size_t len, const char* word) {
+  const size_t w = std::strlen(word);
+  for (size_t i = 0; i + w <= len; i += GbkCharWidth(text, i, len))
+    if (std::memcmp(text + i, word, w) == 0) return true;
+  return false;
+}
+
+// True when the two texts are equal up to the case of ASCII letters; the
+// bytes of a double-byte character compare exactly (its trail byte may be an
+// ASCII letter).
+inline bool GbkEqualNoCase(const char* a, size_t aLen, const char* b, size_t bLen) {
+  if (aLen != bLen) return false;
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < aLen;) {
+    if (GbkCharWidth(a, i, aLen) == 2) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      i += 2;
+    } else {
+      if (fold(a[i]) != fold(b[i])) return false;
+      i += 1;
+    }
+  }
+  return true;
 }
 
 // Stores `text` in a field of `size` bytes: at most size - 1 bytes, cut at a

@@ -58,14 +58,9 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
 namespace {
 
 // True when the GBK text of the field holds word at a character boundary.
+// Deliberate: not a plain byte search, which finds words straddling two characters.
 bool ContainsWord(const char* field, size_t size, const char* word) {
-  const size_t n = wir::NameLen(field, size), w = std::strlen(word);
-  for (size_t i = 0; i + w <= n;) {
-    if (std::memcmp(field + i, word, w) == 0) return true;
-    const auto c = static_cast<unsigned char>(field[i]);
-    i += (c >= 0x81 && c <= 0xFE && i + 1 < n) ? 2 : 1;
-  }
-  return false;
+  return wir::GbkHasWord(field, wir::NameLen(field, size), word);
 }
 
 uint8_t SignalClass(const CHNL_STRUCT& c) {
@@ -172,7 +167,11 @@ void CWIRFile::UpdateImpl(bool mapClean) {
     for (const UNIT2_STRUCT& s : m_Sensors) used.insert(s.dwID);
     for (const UNIT1_STRUCT& u : m_Units) used.insert(u.dwID);
   }
-  uint64_t next = uint64_t(largest) + 1;
+  // Fresh IDs and the counter stay above the IDs that channels and map
+  // entries name too: a channel wired to a removed record keeps naming an ID
+  // that no new record gets.
+  const uint32_t named = LargestNamedId();
+  uint64_t next = uint64_t(std::max(largest, named)) + 1;
   uint32_t highest = largest;  // the largest ID in use, fresh ones included
   if (renumber) {
     // Past the largest ID every value is free; when that runs out at the top
@@ -199,7 +198,7 @@ void CWIRFile::UpdateImpl(bool mapClean) {
       if (id == 0 || !seen.insert(id).second) u.dwID = fresh();
     }
   }
-  if (!m_Sensors.empty() || !m_Units.empty()) {
+  if (!m_Sensors.empty() || !m_Units.empty() || named != 0) {
     uint64_t top = std::max<uint64_t>(next, highest);
     top = std::min<uint64_t>(top, UINT32_MAX);
     if (m_Head.dwUID < top) m_Head.dwUID = static_cast<uint32_t>(top);

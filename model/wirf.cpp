@@ -1,5 +1,4 @@
 // The .wirf file: validation, reading, size and writing.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,8 +62,6 @@ bool WriteAll(qxcore::File& f, const void* buf, uint64_t count) {
   }
   return true;
 }
-
-bool ValidFd(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
 // A head of an old version that knew one board count, wDSP (Save never
 // writes a current head without analog boards).
@@ -222,7 +219,7 @@ int CWIRFile::ReadAndUpdate(qxcore::File& file, const char (&lead)[16]) {
 }
 
 int CWIRFile::Read(int fd) {
-  if (!ValidFd(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile f;
   f.Attach(fd);
   char lead[16] = {};
@@ -243,7 +240,7 @@ int CWIRFile::Read(qxcore::File& file) {
 }
 
 int CWIRFile::ReadWirf(int fd) {
-  if (!ValidFd(fd)) return 0;
+  if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile f;
   f.Attach(fd);
   return ReadWirf(f);
@@ -382,10 +379,10 @@ int CWIRFile::Save(qxcore::File& file) {
   h.dwExOffset = h.dwDChnlOffset + h.nDC * wir::kChnlSize + h.nU1U2CHmaps * wir::kMapSize;
   h.dwExSize = static_cast<uint32_t>(m_ExData.size());
   h.lSaveTime = wir::SaveTimeNow();
-  uint64_t maxID = 0;
-  bool any = false;
-  for (const UNIT1_STRUCT& u : m_Units) maxID = std::max<uint64_t>(maxID, u.dwID), any = true;
-  for (const UNIT2_STRUCT& s : m_Sensors) maxID = std::max<uint64_t>(maxID, s.dwID), any = true;
+  // One above every ID the configuration names: an ID that a channel or a map
+  // entry still names after its record was removed is not handed out again.
+  const uint64_t maxID = LargestNamedId();
+  const bool any = !m_Units.empty() || !m_Sensors.empty() || maxID != 0;
   h.dwUID = any ? static_cast<uint32_t>(std::min<uint64_t>(maxID + 1, UINT32_MAX)) : 0;
 
   if (!WriteAll(file, &h, sizeof h)) return 0;

@@ -271,6 +271,10 @@ class QX_EXPORT CWIRFile {
   const CHNL_STRUCT* FirstChnlNamed(const char* name) const;
   // CanCheckLowExci (with the excitation voltage) and CanCheckRealPwr.
   int GeneratorPhasesOnBoard(uint16_t board, bool needExci) const;
+  // The largest ID that a record, a used channel or a map entry names; 0 when
+  // none does. A channel may still name a removed record, so the counter is
+  // kept above this value and never hands such an ID out again.
+  uint32_t LargestNamedId() const;
   // ReadWirf on an emptied object; the caller empties it again on failure.
   int ReadWirfImage(qxcore::File& file);
   // Reads the format that the lead bytes announce and normalises.

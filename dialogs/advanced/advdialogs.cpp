@@ -17,6 +17,10 @@ int RunBalanceTrmcwDlg(CWIRFile* wir, QWidget* parent) { return CBalanceTrmcwDlg
 int RunBalancePwrDlg(CWIRFile* wir, QWidget* parent) { return CBalancePwrDlg(wir, parent).DoModal(); }
 int RunBalancePTGDlg(CWIRFile* wir, QWidget* parent) { return CBalancePTGDlg(wir, parent).DoModal(); }
 int RunPumpStorageDlg(CWIRFile* wir, QWidget* parent) { return CPumpStorageDlg(wir, parent).DoModal(); }
-int RunU2ListDlg(CWIRFile* wir, QWidget* parent) { return CU2ListDlg(wir, parent).DoModal(); }
+std::vector<uint32_t> RunU2ListDlg(CWIRFile* wir, QWidget* parent) {
+  CU2ListDlg dlg(wir, parent);
+  dlg.DoModal();
+  return dlg.Deleted();
+}
 
 }  // namespace adv

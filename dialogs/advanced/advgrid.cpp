@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "common/mode.h"
 #include "platform/ui/dialog.h"
 
 namespace adv {
@@ -189,6 +190,43 @@ void MarkExpertTitle(QWidget* dialog, bool on) {
     if (at >= 0) title.truncate(at);
   }
   dialog->setWindowTitle(title);
+}
+
+void ToggleExpertMode(QWidget* dialog, CGridCtrl* grid, int& chnlCellType, int& checkCellType) {
+  if (chnlCellType != g_CellKindList) {
+    chnlCellType = g_CellKindList;
+    checkCellType = g_CellKindCheck;
+    MarkExpertTitle(dialog, true);
+  } else {
+    chnlCellType = checkCellType = 0;
+    MarkExpertTitle(dialog, false);
+  }
+  if (!grid) return;
+  for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+    for (int c = 1; c <= 3; ++c) grid->GetCell(row, c)->nType = chnlCellType;
+    grid->GetCell(row, 4)->nType = checkCellType;
+  }
+  grid->viewport()->update();
+}
+
+void SaveBranchRowMaps(CWIRFile& wir, CGridCtrl& grid, int row, uint16_t kind, uint32_t unitID) {
+  const uint16_t role = static_cast<uint16_t>((grid.GetCell(row, 0)->lParam >> 16) & 0xFFFF);
+  const uint8_t reversed = grid.GetCell(row, 4)->nImage == 1 ? 1 : 0;
+  for (int p = 0; p < 3; ++p) {
+    const uint32_t v = ChannelCellValue(grid, row, p + 1);
+    if (v == kNoChannel) continue;
+    const CHNL_STRUCT* ch = wir.GetAChnl(static_cast<int>(v));
+    if (!ch) continue;
+    U1U2CH_MAP e{};
+    e.wChnl = static_cast<uint16_t>(v);
+    e.wRole = role;
+    e.wKind = kind;
+    e.byCode = ch->byCode;
+    e.byReversed = reversed;
+    e.dwU1ID = unitID;
+    e.dwU2ID = ch->dwU2ID;
+    wir.U1U2CHMapSave(e);
+  }
 }
 
 CGridCtrl* GridItem(const qxfw::Dialog& dlg, int id) { return dynamic_cast<CGridCtrl*>(dlg.item(id)); }

@@ -60,6 +60,18 @@ void AddExpertShortcut(qxfw::Dialog& dlg, int buttonId);
 // Appends " - (*)" to the dialog's title, or cuts it at the first " - (*)".
 void MarkExpertTitle(QWidget* dialog, bool on);
 
+// The hidden expert button of a branch grid (rows below the fixed ones,
+// channel cells in columns 1 to 3, the reversed check in column 4): turns
+// the channel cells into lists and the check into a check box, or both back
+// to read-only, with the title's mark; `grid` may be null.
+void ToggleExpertMode(QWidget* dialog, CGridCtrl* grid, int& chnlCellType, int& checkCellType);
+
+// Stores the channel-map entries of one branch row of such a grid: for each
+// chosen channel of an existing analog channel, role (high word of the row's
+// first cell), criterion kind, the channel's code, the reversed check, the
+// unit and the channel's sensor.
+void SaveBranchRowMaps(CWIRFile& wir, CGridCtrl& grid, int row, uint16_t kind, uint32_t unitID);
+
 // Lets a dialog built from a fixed template be resized, never below the
 // template's size: the grid takes the added width and height, the controls
 // below it move down, and the buttons of them in the right half (OK,

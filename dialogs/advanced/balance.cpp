@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "editor/globals.h"
-#include "editor/textutil.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 #include "ui_642_balancetrm.h"
@@ -203,26 +203,8 @@ void CBalanceDlgBase::ShowReport() {
 
 void CBalanceDlgBase::SaveMaps() {
   if (!m_pGrid) return;
-  for (int row = 1; row < m_pGrid->GetRowCount() && row <= static_cast<int>(m_Rows.size()); ++row) {
-    const BranchRow& br = m_Rows[static_cast<size_t>(row - 1)];
-    const uint16_t role = static_cast<uint16_t>((m_pGrid->GetCell(row, 0)->lParam >> 16) & 0xFFFF);
-    const uint8_t reversed = m_pGrid->GetCell(row, 4)->nImage == 1 ? 1 : 0;
-    for (int p = 0; p < 3; ++p) {
-      const uint32_t v = adv::ChannelCellValue(*m_pGrid, row, p + 1);
-      if (v == kNoChannel) continue;
-      const CHNL_STRUCT* ch = m_pWIRFile->GetAChnl(static_cast<int>(v));
-      if (!ch) continue;
-      U1U2CH_MAP e{};
-      e.wChnl = static_cast<uint16_t>(v);
-      e.wRole = role;
-      e.wKind = CritKind();
-      e.byCode = ch->byCode;
-      e.byReversed = reversed;
-      e.dwU1ID = br.unitID;
-      e.dwU2ID = ch->dwU2ID;
-      m_pWIRFile->U1U2CHMapSave(e);
-    }
-  }
+  for (int row = 1; row < m_pGrid->GetRowCount() && row <= static_cast<int>(m_Rows.size()); ++row)
+    adv::SaveBranchRowMaps(*m_pWIRFile, *m_pGrid, row, CritKind(), m_Rows[static_cast<size_t>(row - 1)].unitID);
 }
 
 bool CBalanceDlgBase::AskToCorrect() {
@@ -274,20 +256,26 @@ void CBalanceDlgBase::OnSelchangeUnit() {
 }
 
 void CBalanceDlgBase::OnExpertMode() {
-  if (m_nChnlCellType != g_CellKindList) {
-    m_nChnlCellType = g_CellKindList;
-    m_nCheckCellType = g_CellKindCheck;
-    adv::MarkExpertTitle(this, true);
-  } else {
-    m_nChnlCellType = m_nCheckCellType = 0;
-    adv::MarkExpertTitle(this, false);
-  }
-  if (!m_pGrid) return;
-  for (int row = m_pGrid->GetFixedRowCount(); row < m_pGrid->GetRowCount(); ++row) {
-    for (int c = 1; c <= 3; ++c) m_pGrid->GetCell(row, c)->nType = m_nChnlCellType;
-    m_pGrid->GetCell(row, 4)->nType = m_nCheckCellType;
-  }
-  m_pGrid->viewport()->update();
+  adv::ToggleExpertMode(this, m_pGrid, m_nChnlCellType, m_nCheckCellType);
+}
+
+CBalanceDlgBase::BranchView CBalanceDlgBase::MatrixBranch(FDZ_TRM_BRANCH& br) {
+  BranchView b;
+  b.K = br.K;
+  b.matrix = br.matrix;
+  b.slot = br.slot;
+  b.flags = &br.flags;
+  return b;
+}
+
+std::string CBalanceDlgBase::MatrixReportLine(const UNIT1_STRUCT& trm, const BranchRow& row, const BranchView& b) {
+  const TRN_SIDE& side = trm.Trn.Side[SideOfIndex(row.index)];
+  double primary, secondary, range;
+  ChannelRatings(b, primary, secondary, range);
+  return "S=" + G(trm.Trn.dCapacity) + "MVA,U=" + G(side.dRatedU) + "KV,K=" + G(b.K) + ",矩阵<" +
+         Pad3(GetWindingText(side.byGroup)) + ">=[" + std::to_string(b.matrix[0]) + "," +
+         std::to_string(b.matrix[1]) + "," + std::to_string(b.matrix[2]) + "],极性<" +
+         std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" + G(secondary) + "A,量程=" + G(range) + "A";
 }
 
 // -------------------------------------------------------------- 642
@@ -335,28 +323,15 @@ void CBalanceTrmDlg::ClearBlock(uint32_t unitID) {
 }
 
 CBalanceDlgBase::BranchView CBalanceTrmDlg::Branch(int index) {
-  BranchView b;
-  if (index < 0 || index >= 7) return b;
-  FDZ_TRM_BRANCH& br = m_Block.branch[index];
-  b.K = br.K;
-  b.matrix = br.matrix;
-  b.slot = br.slot;
-  b.flags = &br.flags;
-  return b;
+  if (index < 0 || index >= 7) return {};
+  return MatrixBranch(m_Block.branch[index]);
 }
 
 void CBalanceTrmDlg::RunKs(uint32_t unitID) { m_pWIRFile->FdzTrmId_InitKs(m_pWIRFile->GetUnit1(unitID), &m_Block); }
 
 std::string CBalanceTrmDlg::ReportLine(const BranchRow& row, const BranchView& b) {
   const UNIT1_STRUCT* u = m_pWIRFile->GetUnit1(ShownUnitID());
-  if (!u) return "";
-  const TRN_SIDE& side = u->Trn.Side[SideOfIndex(row.index)];
-  double primary, secondary, range;
-  ChannelRatings(b, primary, secondary, range);
-  return "S=" + G(u->Trn.dCapacity) + "MVA,U=" + G(side.dRatedU) + "KV,K=" + G(b.K) + ",矩阵<" +
-         Pad3(GetWindingText(side.byGroup)) + ">=[" + std::to_string(b.matrix[0]) + "," +
-         std::to_string(b.matrix[1]) + "," + std::to_string(b.matrix[2]) + "],极性<" +
-         std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" + G(secondary) + "A,量程=" + G(range) + "A";
+  return u ? MatrixReportLine(*u, row, b) : "";
 }
 
 const char* CBalanceTrmDlg::InvalidText() const { return "当前配置不能做纵向电流差动判据！原因请分析平衡系数结果报表！"; }
@@ -530,14 +505,8 @@ void CBalancePTGDlg::ClearBlock(uint32_t unitID) {
 }
 
 CBalanceDlgBase::BranchView CBalancePTGDlg::Branch(int index) {
-  BranchView b;
-  if (index < 0 || index >= 9) return b;
-  FDZ_TRM_BRANCH& br = m_Block.branch[index];
-  b.K = br.K;
-  b.matrix = br.matrix;
-  b.slot = br.slot;
-  b.flags = &br.flags;
-  return b;
+  if (index < 0 || index >= 9) return {};
+  return MatrixBranch(m_Block.branch[index]);
 }
 
 void CBalancePTGDlg::RunKs(uint32_t unitID) {
@@ -549,15 +518,7 @@ void CBalancePTGDlg::RunKs(uint32_t unitID) {
 std::string CBalancePTGDlg::ReportLine(const BranchRow& row, const BranchView& b) {
   const UNIT1_STRUCT* g = m_pWIRFile->GetUnit1(ShownUnitID());
   const UNIT1_STRUCT* t = g ? m_pWIRFile->GetUnit1(uint32_t(g->Gen.dwMainTrID)) : nullptr;
-  if (!t) return "";
-  const int sideIndex = row.index < 2 ? wir::TRN_SIDE_HV : row.index < 4 ? wir::TRN_SIDE_MV : wir::TRN_SIDE_LV;
-  const TRN_SIDE& side = t->Trn.Side[sideIndex];
-  double primary, secondary, range;
-  ChannelRatings(b, primary, secondary, range);
-  return "S=" + G(t->Trn.dCapacity) + "MVA,U=" + G(side.dRatedU) + "KV,K=" + G(b.K) + ",矩阵<" +
-         Pad3(GetWindingText(side.byGroup)) + ">=[" + std::to_string(b.matrix[0]) + "," +
-         std::to_string(b.matrix[1]) + "," + std::to_string(b.matrix[2]) + "],极性<" +
-         std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" + G(secondary) + "A,量程=" + G(range) + "A";
+  return t ? MatrixReportLine(*t, row, b) : "";
 }
 
 const char* CBalancePTGDlg::InvalidText() const {

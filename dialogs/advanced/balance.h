@@ -76,6 +76,12 @@ class CBalanceDlgBase : public qxfw::Dialog {
   // Report line of a complete branch.
   virtual std::string ReportLine(const BranchRow& row, const BranchView& b) = 0;
   virtual const char* InvalidText() const = 0;
+  // The view of a branch of a transformer's block with a matrix.
+  static BranchView MatrixBranch(FDZ_TRM_BRANCH& br);
+  // Report line of a branch of a transformer's block with a matrix: the
+  // transformer's capacity, the rated voltage and connection group of the
+  // branch's side, K, the matrix, the polarity and the CT's ratings.
+  std::string MatrixReportLine(const UNIT1_STRUCT& trm, const BranchRow& row, const BranchView& b);
 
   uint32_t ShownUnitID() const;
   // Rated values of the CT of the branch's phase-A channel and its range.

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/gbk.h"
 #include "ui_654_linecurdir.h"
 
@@ -95,25 +95,7 @@ void CLineCurDirDlg::FillGrid() {
 void CLineCurDirDlg::SaveMaps() {
   const uint32_t line = ShownLineID();
   if (!m_pGrid || !line) return;
-  for (int row = 1; row < m_pGrid->GetRowCount(); ++row) {
-    const uint16_t role = static_cast<uint16_t>((m_pGrid->GetCell(row, 0)->lParam >> 16) & 0xFFFF);
-    const uint8_t reversed = m_pGrid->GetCell(row, 4)->nImage == 1 ? 1 : 0;
-    for (int p = 0; p < 3; ++p) {
-      const uint32_t v = adv::ChannelCellValue(*m_pGrid, row, p + 1);
-      if (v == kNoChannel) continue;
-      const CHNL_STRUCT* ch = m_pWIRFile->GetAChnl(static_cast<int>(v));
-      if (!ch) continue;
-      U1U2CH_MAP e{};
-      e.wChnl = static_cast<uint16_t>(v);
-      e.wRole = role;
-      e.wKind = wir::CRIT_LINE;
-      e.byCode = ch->byCode;
-      e.byReversed = reversed;
-      e.dwU1ID = line;
-      e.dwU2ID = ch->dwU2ID;
-      m_pWIRFile->U1U2CHMapSave(e);
-    }
-  }
+  for (int row = 1; row < m_pGrid->GetRowCount(); ++row) adv::SaveBranchRowMaps(*m_pWIRFile, *m_pGrid, row, wir::CRIT_LINE, line);
 }
 
 void CLineCurDirDlg::OnSelchangeLine() {
@@ -132,19 +114,4 @@ void CLineCurDirDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-void CLineCurDirDlg::OnExpertMode() {
-  if (m_nChnlCellType != g_CellKindList) {
-    m_nChnlCellType = g_CellKindList;
-    m_nCheckCellType = g_CellKindCheck;
-    adv::MarkExpertTitle(this, true);
-  } else {
-    m_nChnlCellType = m_nCheckCellType = 0;
-    adv::MarkExpertTitle(this, false);
-  }
-  if (!m_pGrid) return;
-  for (int row = m_pGrid->GetFixedRowCount(); row < m_pGrid->GetRowCount(); ++row) {
-    for (int c = 1; c <= 3; ++c) m_pGrid->GetCell(row, c)->nType = m_nChnlCellType;
-    m_pGrid->GetCell(row, 4)->nType = m_nCheckCellType;
-  }
-  m_pGrid->viewport()->update();
-}
+void CLineCurDirDlg::OnExpertMode() { adv::ToggleExpertMode(this, m_pGrid, m_nChnlCellType, m_nCheckCellType); }

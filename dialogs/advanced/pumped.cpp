@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <cstring>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/gbk.h"
 #include "ui_616_pumpstorage.h"
 

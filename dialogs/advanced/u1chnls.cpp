@@ -1,8 +1,9 @@
 #include "dialogs/advanced/u1chnls.h"
 
 #include <QComboBox>
+#include <utility>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/gbk.h"
 #include "ui_648_u1chnls.h"
 
@@ -38,16 +39,36 @@ bool Unmap(CWIRFile& wir, uint32_t unit, uint16_t role, uint16_t kind, uint8_t c
 }
 
 // The other quantity code a single-quantity position takes (residual
-// voltage 4 / 9, residual current 8 / 10, DC 16 / 24); 0 for any other.
+// voltage 3U0 / UN, residual current 3I0 / IN, DC voltage / current); 0 for
+// any other.
 uint8_t PairedCode(uint8_t code) {
+  using namespace wir;
   switch (code) {
-    case 4: return 9;
-    case 9: return 4;
-    case 8: return 10;
-    case 10: return 8;
-    case 16: return 24;
-    case 24: return 16;
+    case Q_3U0: return Q_UN;
+    case Q_UN: return Q_3U0;
+    case Q_3I0: return Q_IN;
+    case Q_IN: return Q_3I0;
+    case Q_DCV: return Q_DCI;
+    case Q_DCI: return Q_DCV;
     default: return 0;
+  }
+}
+
+// Whether the cell still shows the channel it showed when filled.
+bool Unchanged(const std::map<std::pair<int, int>, uint32_t>& shown, int row, int col, uint32_t value) {
+  const auto it = shown.find({row, col});
+  return it != shown.end() && it->second == value;
+}
+
+// The two quantity codes a single-quantity position of a sensor kind is
+// looked up under, in that order.
+std::pair<uint8_t, uint8_t> SingleCodes(int kind) {
+  using namespace wir;
+  switch (kind) {
+    case SENSOR_PT: return {Q_3U0, Q_UN};
+    case SENSOR_CT: return {Q_3I0, Q_IN};
+    case SENSOR_DCV: return {Q_DCV, Q_DCI};
+    default: return {Q_DCI, Q_DCV};
   }
 }
 
@@ -65,12 +86,13 @@ CU1ChnlsDlg::CU1ChnlsDlg(CWIRFile* wir, QWidget* parent)
   for (int i = 0; i < m_pWIRFile->GetCount(3); ++i) {
     const CHNL_STRUCT* ch = m_pWIRFile->GetAChnl(i);
     if (!ch || !ch->byUsed || !m_pWIRFile->GetUnit2(ch)) continue;
+    using namespace wir;
     switch (ch->byCode) {
-      case 1: case 2: case 3: m_PhaseU[ch->byCode - 1].Add(i, ch->szName); break;
-      case 5: case 6: case 7: m_PhaseI[ch->byCode - 5].Add(i, ch->szName); break;
-      case 4: case 9: m_ResidualU.Add(i, ch->szName); break;
-      case 8: case 10: m_ResidualI.Add(i, ch->szName); break;
-      case 16: case 24: m_DC.Add(i, ch->szName); break;
+      case Q_UA: case Q_UB: case Q_UC: m_PhaseU[ch->byCode - Q_UA].Add(i, ch->szName); break;
+      case Q_IA: case Q_IB: case Q_IC: m_PhaseI[ch->byCode - Q_IA].Add(i, ch->szName); break;
+      case Q_3U0: case Q_UN: m_ResidualU.Add(i, ch->szName); break;
+      case Q_3I0: case Q_IN: m_ResidualI.Add(i, ch->szName); break;
+      case Q_DCV: case Q_DCI: m_DC.Add(i, ch->szName); break;
       default: break;
     }
   }
@@ -134,6 +156,7 @@ void CU1ChnlsDlg::OnSelchangeU1() {
 
 void CU1ChnlsDlg::FillPhaseGrid() {
   m_PhaseRows.clear();
+  m_PhaseShown.clear();
   const UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pPhaseGrid) return;
   CGridCtrl& grid = *m_pPhaseGrid;
@@ -181,10 +204,11 @@ void CU1ChnlsDlg::FillPhaseGrid() {
     adv::SetCell(grid, row, 0, pos->szLabel, kLabelFormat);
     for (int col = 1; col <= 3; ++col) {
       const bool voltage = pos->nKind == wir::SENSOR_PT;
-      const uint8_t code = static_cast<uint8_t>(voltage ? col : col + 4);
+      const uint8_t code = static_cast<uint8_t>((voltage ? wir::Q_UA : wir::Q_IA) + col - 1);
       const adv::OptionList& list = voltage ? m_PhaseU[col - 1] : m_PhaseI[col - 1];
       const U1U2CH_MAP* e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, code);
       adv::SetChannelCell(grid, row, col, list, e ? e->wChnl : kNoChannel, g_CellKindList, kCellFormat);
+      m_PhaseShown[{row, col}] = adv::ChannelCellValue(grid, row, col);
     }
   }
   for (int c = 0; c < 5; ++c) grid.SetColumnWidth(c, kPhaseWidths[c]);
@@ -206,6 +230,7 @@ void CU1ChnlsDlg::FillPhaseGrid() {
 
 void CU1ChnlsDlg::FillSingleGrid() {
   m_SingleRows.clear();
+  m_SingleShown.clear();
   const UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pSingleGrid) return;
   CGridCtrl& grid = *m_pSingleGrid;
@@ -239,16 +264,13 @@ void CU1ChnlsDlg::FillSingleGrid() {
     grid.SetRowHeight(row, height);
     adv::SetCell(grid, row, 0, pos->szLabel, kLabelFormat);
     const adv::OptionList* list = &m_DC;
-    uint8_t first = 16, second = 24;
-    switch (pos->nKind) {
-      case 1: list = &m_ResidualU; first = 4; second = 9; break;
-      case 2: list = &m_ResidualI; first = 8; second = 10; break;
-      case 3: first = 16; second = 24; break;
-      default: first = 24; second = 16; break;
-    }
+    if (pos->nKind == wir::SENSOR_PT) list = &m_ResidualU;
+    if (pos->nKind == wir::SENSOR_CT) list = &m_ResidualI;
+    const auto [first, second] = SingleCodes(pos->nKind);
     const U1U2CH_MAP* e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, first);
     if (!e) e = m_pWIRFile->U1U2CHMapGet(u->dwID, pos->wCode, pos->wGroup, second);
     adv::SetChannelCell(grid, row, 1, *list, e ? e->wChnl : kNoChannel, g_CellKindList, kCellFormat);
+    m_SingleShown[{row, 1}] = adv::ChannelCellValue(grid, row, 1);
   }
   grid.ExpandColumnsToFit();
   grid.ResetScrollBars();
@@ -261,11 +283,14 @@ void CU1ChnlsDlg::SavePhaseGrid() {
   if (!u || !m_pPhaseGrid) return;
   const uint32_t unit = u->dwID;
   const bool autoMain = IsTransformer(*u) && u->bySubType == wir::TRN_MAIN && u->Trn.byWinding == wir::WIND_AUTO;
+  bool changed = false;
   for (const auto& [row, pos] : m_PhaseRows) {
     if (row >= m_pPhaseGrid->GetRowCount()) continue;
     for (int col = 1; col <= 3; ++col) {
       const uint32_t v = adv::ChannelCellValue(*m_pPhaseGrid, row, col);
-      const uint8_t code = static_cast<uint8_t>(pos->nKind == wir::SENSOR_PT ? col : col + 4);
+      if (Unchanged(m_PhaseShown, row, col, v)) continue;
+      changed = true;
+      const uint8_t code = static_cast<uint8_t>((pos->nKind == wir::SENSOR_PT ? wir::Q_UA : wir::Q_IA) + col - 1);
       if (v == kNoChannel) {
         Unmap(*m_pWIRFile, unit, pos->wCode, pos->wGroup, code);
         continue;
@@ -294,24 +319,21 @@ void CU1ChnlsDlg::SavePhaseGrid() {
       }
     }
   }
-  m_pWIRFile->U1U2CHMapClean();
+  if (changed) m_pWIRFile->U1U2CHMapClean();
 }
 
 void CU1ChnlsDlg::SaveSingleGrid() {
   UNIT1_STRUCT* u = ShownUnit();
   if (!u || !m_pSingleGrid) return;
   const uint32_t unit = u->dwID;
+  bool changed = false;
   for (const auto& [row, pos] : m_SingleRows) {
     if (row >= m_pSingleGrid->GetRowCount()) continue;
     const uint32_t v = adv::ChannelCellValue(*m_pSingleGrid, row, 1);
+    if (Unchanged(m_SingleShown, row, 1, v)) continue;
+    changed = true;
     if (v == kNoChannel) {
-      uint8_t first = 24, second = 16;
-      switch (pos->nKind) {
-        case 1: first = 4; second = 9; break;
-        case 2: first = 8; second = 10; break;
-        case 3: first = 16; second = 24; break;
-        default: break;
-      }
+      const auto [first, second] = SingleCodes(pos->nKind);
       if (!Unmap(*m_pWIRFile, unit, pos->wCode, pos->wGroup, first))
         Unmap(*m_pWIRFile, unit, pos->wCode, pos->wGroup, second);
       continue;
@@ -330,7 +352,7 @@ void CU1ChnlsDlg::SaveSingleGrid() {
     // The position holds one channel, under either code of its pair.
     if (const uint8_t other = PairedCode(e.byCode)) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, other);
   }
-  m_pWIRFile->U1U2CHMapClean();
+  if (changed) m_pWIRFile->U1U2CHMapClean();
 }
 
 void CU1ChnlsDlg::OnOK() {

@@ -5,14 +5,14 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "ui_640_u2list.h"
 
 using namespace qxfw;
 
 namespace {
 
-std::string Name(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
+using wir::FieldText;
 
 const char* KindText(uint8_t kind) {
   switch (kind) {
@@ -109,16 +109,16 @@ void CU2ListDlg::FillList() {
   for (int i = 0; i < count; ++i) {
     const UNIT2_STRUCT& s = sensors[i];
     const int row = m_List.InsertItem(i, std::to_string(i + 1).c_str(), s.byKind);
-    m_List.SetItemText(row, 1, Name(s.szName, sizeof s.szName).c_str());
+    m_List.SetItemText(row, 1, FieldText(s.szName, sizeof s.szName).c_str());
     m_List.SetItemText(row, 2, KindText(s.byKind));
     const UNIT1_STRUCT* owner = m_pWIRFile->GetUnit1(uint32_t(s.dwOwner));
-    m_List.SetItemText(row, 3, owner ? Name(owner->szName, sizeof owner->szName).c_str() : "");
+    m_List.SetItemText(row, 3, owner ? FieldText(owner->szName, sizeof owner->szName).c_str() : "");
     m_List.SetItemText(row, 4, std::to_string(s.dwID).c_str());
     m_List.SetItemText(row, 5, std::to_string(s.dwOwner).c_str());
     std::string summary;
     if (s.byKind == wir::SENSOR_CT && s.Pt.dwPTID) {
       if (const UNIT2_STRUCT* pt = m_pWIRFile->GetUnit2(uint32_t(s.Pt.dwPTID)))
-        summary = "相关电压=" + Name(pt->szName, sizeof pt->szName);
+        summary = "相关电压=" + FieldText(pt->szName, sizeof pt->szName);
     }
     m_List.SetItemText(row, 6, summary.c_str());
     m_List.SetItemData(row, s.dwID);
@@ -135,9 +135,9 @@ void CU2ListDlg::OnDelete() {
   if (row < 0) return;
   const uint32_t id = static_cast<uint32_t>(m_List.GetItemData(row));
   const UNIT2_STRUCT* s = m_pWIRFile->GetUnit2(id);
-  const std::string name = s ? Name(s->szName, sizeof s->szName) : m_List.GetItemText(row, 1);
+  const std::string name = s ? FieldText(s->szName, sizeof s->szName) : m_List.GetItemText(row, 1);
   if (MessageBox("确认将要删除：" + name, "", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  m_pWIRFile->RemoveUnit(id);
+  if (m_pWIRFile->RemoveUnit(id)) m_Deleted.push_back(id);
   FillList();
 }
 

@@ -4,6 +4,7 @@
 // OK button: the close box, Esc and Enter close it.
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "controls/flatbutton/flat_icon_button.h"
 #include "controls/sortlist/multi_column_sort_list_ctrl.h"
@@ -25,6 +26,8 @@ class CU2ListDlg : public qxfw::Dialog {
 
   CMultiColumnSortListCtrl& List() { return m_List; }
   const std::string& Summary() const { return m_strSummary; }
+  // The IDs of the records deleted, in the order the user deleted them.
+  const std::vector<uint32_t>& Deleted() const { return m_Deleted; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -36,4 +39,5 @@ class CU2ListDlg : public qxfw::Dialog {
   QList<QPixmap> m_Images;  // bitmap 618: image k for transformer kind k
   CWIRFile* m_pWIRFile;
   bool m_bSubclassed = false;
+  std::vector<uint32_t> m_Deleted;
 };

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
@@ -108,6 +108,7 @@ bool CAChnlDlg::OnInitDialog() {
                    6140, 6011, 6176, 6016, 6025, 6026, 6069, 6032, 6012, 6134, qxfw::IDOK})
       EnableItem(id, false);
   }
+  if (m_pChnl->byUsed) m_strOpenState = chnldlg::FieldsState(*this);
   return true;
 }
 
@@ -388,6 +389,10 @@ void CAChnlDlg::OnOK() {
   if (!row) {
     // No kind was ever applied (a stored kind outside 1 to 5 and no click):
     // there is nothing consistent to write.
+    EndDialog(qxfw::IDCANCEL);
+    return;
+  }
+  if (!m_strOpenState.empty() && chnldlg::FieldsState(*this) == m_strOpenState) {
     EndDialog(qxfw::IDCANCEL);
     return;
   }

@@ -50,6 +50,10 @@ class CAChnlDlg : public qxfw::Dialog {
   bool Shown(int id) const;
 
   int m_nAppliedKind = -1;
+  // The fields as the dialog opened on a configured channel: an OK that
+  // finds them all as they were keeps the channel as stored (also when its
+  // sensor could not be listed and the new-sensor item stood in for it).
+  std::string m_strOpenState;
   bool m_bStoredFreq = false;  // the next unit fill shows the channel's own frequency
   int m_nPosIndex = -1;
   CWIRFile* m_pFile;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
@@ -174,7 +174,18 @@ bool CAChnlGroupDlg::OnInitDialog() {
     for (int id : {6081, 6082, 6027, 6018, 6022, 6024, 6039, 6141, 6033, 6012, 6134, qxfw::IDOK})
       EnableItem(id, false);
   }
+  if (!m_bNewGroup) m_strOpenState = OpenState();
   return true;
+}
+
+std::string CAChnlGroupDlg::OpenState() const {
+  std::string state = chnldlg::FieldsState(*this);
+  for (int r = 1; r <= m_nCount; ++r) {
+    state += std::to_string(m_pGrid->GetCell(r, 0)->nImage);
+    for (int c = 2; c <= 5; ++c) state += '|' + m_pGrid->GetItemText(r, c);
+    state += '\n';
+  }
+  return state;
 }
 
 void CAChnlGroupDlg::OnKind(int button) { ApplyKind(button); }
@@ -186,7 +197,11 @@ void CAChnlGroupDlg::ApplyKind(int button) {
   m_nAppliedKind = button;
   const bool voltage = IsVoltage();
   const uint8_t kind = row->kind;
-  if (m_pChnls[0].byKind == kind && !m_bNewGroup) {
+  const bool keep = m_pChnls[0].byKind == kind && !m_bNewGroup;
+  // A configured group shows its own frequency until the user picks another
+  // unit; without one it takes the unit's.
+  m_bStoredFreq = keep && m_pChnls[0].fFreq >= 1.0f;
+  if (keep) {
     for (int i = 0; i < m_nCount; ++i) m_Chnls[i] = m_pChnls[i];
   } else {
     for (int i = 0; i < m_nCount; ++i) {
@@ -245,7 +260,10 @@ void CAChnlGroupDlg::OnSelchangeUnit() {
   m_cbPosition->setCurrentIndex(-1);
   m_cbPosition->setEditText(qxfw::FromGbk(m_strNewSensor));
 
-  m_strFreq = qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
+  m_strFreq = m_bStoredFreq ? qxcore::FormatG(static_cast<double>(m_Chnls[0].fFreq))
+                            : qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
+  m_strStoredFreq = m_bStoredFreq ? m_strFreq : std::string();
+  m_bStoredFreq = false;
   SetDlgItemText(6141, m_strFreq);
 
   const chnldlg::KindPreset* row = chnldlg::KindPresetOf(m_nAppliedKind);
@@ -374,6 +392,10 @@ void CAChnlGroupDlg::OnDelete() {
 }
 
 void CAChnlGroupDlg::OnOK() {
+  if (!m_strOpenState.empty() && OpenState() == m_strOpenState) {
+    EndDialog(qxfw::IDCANCEL);
+    return;
+  }
   if (!UpdateData(true)) return;
   auto fail = [this](const std::string& text, int id) {
     MessageBox(text, "", qxfw::MB_ICONSTOP);
@@ -477,7 +499,11 @@ void CAChnlGroupDlg::OnOK() {
     if (m_pGrid->GetItemText(r, 3) == qxcore::FormatG(old.dRated)) c.dRated = old.dRated;
     if (m_pGrid->GetItemText(r, 4) == qxcore::FormatG(old.dRange)) c.dRange = old.dRange;
     if (m_pGrid->GetItemText(r, 5) == qxcore::FormatG(old.dCoef)) c.dCoef = old.dCoef;
-    c.fFreq = static_cast<float>(freq);
+    // The frequency shown from the channels, left as it was, keeps each
+    // channel's own.
+    c.fFreq = !m_strStoredFreq.empty() && m_strFreq == m_strStoredFreq && old.byUsed && old.fFreq >= 1.0f
+                  ? old.fFreq
+                  : static_cast<float>(freq);
     c.dwU2ID = s.dwID;
   }
   const size_t bytes = sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount);

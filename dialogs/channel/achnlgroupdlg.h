@@ -44,6 +44,12 @@ class CAChnlGroupDlg : public qxfw::Dialog {
   void FillRows(bool valuesOnly = false);
   bool IsVoltage() const { return m_nAppliedKind == 6081; }
 
+  // The fields and grid as the dialog opened on a configured group: an OK
+  // that finds them as they were keeps the channels as stored.
+  std::string OpenState() const;
+  std::string m_strOpenState;
+  bool m_bStoredFreq = false;  // the next unit fill shows the group's own frequency
+  std::string m_strStoredFreq;  // the frequency text shown from the channels, empty once another is shown
   int m_nAppliedKind = -1;
   int m_bNewGroup = 0;
   int m_nPosIndex = -1;

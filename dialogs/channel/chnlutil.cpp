@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "common/textutil.h"
 #include "dialogs/sensorpos.h"
-#include "editor/textutil.h"
-#include "model/wirfile.h"
 #include "model/records.h"
+#include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 
@@ -55,15 +58,28 @@ bool GbkContains(const std::string& text, const std::string& part) {
   return false;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, wir::NameLen(field, size)); }
 
 std::string Format(const char* format, ...) {
-  char buf[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  std::string text = FormatCapped(512, format, args);
   va_end(args);
-  return buf;
+  return text;
+}
+
+std::string FieldsState(const QWidget& dialog) {
+  QString state;
+  for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+      state += QString::number(box->currentIndex()) + QLatin1Char('|') + box->currentText() + QLatin1Char('\n');
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      // A combo box's own edit is counted with the box.
+      if (!qobject_cast<const QComboBox*>(edit->parentWidget())) state += edit->text() + QLatin1Char('\n');
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      if (button->isCheckable()) state += button->isChecked() ? QStringLiteral("1\n") : QStringLiteral("0\n");
+    }
+  }
+  return state.toStdString();
 }
 
 int QuantityOfPosition(int code) {

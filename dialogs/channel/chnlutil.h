@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
 #include "platform/ui/dialog.h"
 
 class CWIRFile;
@@ -38,11 +39,15 @@ void NumberG(qxfw::DataExchange& dx, qxfw::ControlHost& host, int id, double& va
 bool GbkContains(const std::string& text, const std::string& part);
 
 // The GBK text of a name field (at most `size` bytes, terminator or not).
-std::string FieldText(const char* field, size_t size);
-template <size_t N> std::string FieldText(const char (&field)[N]) { return FieldText(field, N); }
+using wir::FieldText;
 
 // printf into a std::string (GBK formats, integer and string arguments).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// What the user can see and change in `dialog`: the checked state of its
+// buttons, the current item and text of its combo boxes and the text of its
+// other edits. Two equal states mean the user left every field as it was.
+std::string FieldsState(const QWidget& dialog);
 
 // The analog position codes that imply a quantity code; 0 for any other.
 int QuantityOfPosition(int positionCode);

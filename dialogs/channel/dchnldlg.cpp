@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <cstring>
 
+#include "common/codetexts.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
-#include "editor/codetexts.h"
-#include "editor/globals.h"
-#include "editor/textutil.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "ui_614_digital_channel.h"
@@ -55,6 +55,7 @@ bool CDChnlDlg::OnInitDialog() {
     chnldlg::AddItem(m_cbUnit, chnldlg::FieldText(u->szName), u);
     if (u->dwID == sensorField || (sensor && u->dwID == sensor->dwOwner)) m_nUnit = m_cbUnit->count() - 1;
   }
+  m_nOpenedUnit = m_nUnit;
 
   if (!m_pChnl->byUsed) ShowItem(6012, false);
   m_nNormal = m_pChnl->byNormal;
@@ -137,7 +138,9 @@ void CDChnlDlg::OnOK() {
   const int code = chnldlg::ItemCode(m_cbFlag, m_nFlag);
   if (code < 0) return fail("请指定通道标记！", 6063);
 
-  CHNL_STRUCT r{};
+  // A configured record keeps what the dialog does not show (values left
+  // by an import or another kind, reserved bytes); a free one starts empty.
+  CHNL_STRUCT r = m_pChnl->byUsed ? *m_pChnl : CHNL_STRUCT{};
   r.byUsed = 1;
   r.byKind = wir::CHK_DIGITAL;
   // The list has the two states only; with no selection (a stored state
@@ -146,7 +149,11 @@ void CDChnlDlg::OnOK() {
   r.byCode = static_cast<uint8_t>(code);
   r.byClass = static_cast<uint8_t>(signal + 1);
   wir::SetName(r.szName, m_strName.c_str());
-  if (unit) {
+  // The unit entry as it opened keeps the stored sensor field and unit
+  // copy: the channel may name the unit itself, one of its sensors or a
+  // sensor that is gone.
+  const bool sameUnit = m_pChnl->byUsed && m_nUnit == m_nOpenedUnit;
+  if (!sameUnit && unit) {
     r.byU1Type = unit->byType;
     r.byU1SubType = unit->bySubType;
     uint32_t ct = 0, any = 0;
@@ -158,6 +165,10 @@ void CDChnlDlg::OnOK() {
       if (ct == 0 && s.byKind == wir::SENSOR_CT) ct = s.dwID;
     }
     r.dwU2ID = ct ? ct : (any ? any : unit->dwID);
+  } else if (!sameUnit) {
+    r.byU1Type = 0;
+    r.byU1SubType = 0;
+    r.dwU2ID = 0;
   }
   if (std::memcmp(&r, m_pChnl, sizeof r) == 0) {
     EndDialog(qxfw::IDCANCEL);

@@ -1,8 +1,10 @@
 #pragma once
 // CDChnlDlg: the dialog that edits one digital channel (template 614): its
-// signal type, function code, name, normal state and related unit. OK builds
-// a fresh record from the fields and writes it over the stored one. DoModal
-// gives IDOK when the record was replaced or deleted, else IDCANCEL.
+// signal type, function code, name, normal state and related unit. OK writes
+// the fields over the stored record and keeps the stored bytes the dialog
+// does not show; the sensor field follows the unit only when the user picked
+// another unit. DoModal gives IDOK when the record was changed or deleted,
+// else IDCANCEL.
 #include <string>
 
 #include "model/records.h"
@@ -35,6 +37,7 @@ class CDChnlDlg : public qxfw::Dialog {
   QLineEdit* m_edName = nullptr;
   int m_nFlag = 0;
   int m_nUnit = 0;
+  int m_nOpenedUnit = 0;  // the unit entry the dialog opened with
   std::string m_strName;
   int m_nNormal = 0;
   int m_nSignal;  // also the signal type the flag list was last filled for

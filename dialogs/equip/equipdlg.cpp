@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/globals.h"
-#include "editor/textutil.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"

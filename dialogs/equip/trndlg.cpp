@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/globals.h"
-#include "editor/textutil.h"
+#include "common/mode.h"
+#include "common/textutil.h"
 #include "platform/ui/gbk.h"
 #include "ui_604_main_transformer.h"
 #include "ui_649_aux_transformer.h"

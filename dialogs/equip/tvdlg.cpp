@@ -1,6 +1,6 @@
 #include "dialogs/equip/tvdlg.h"
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "ui_606_tv.h"
 
 CTVParamDlg::CTVParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent)

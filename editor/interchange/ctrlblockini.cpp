@@ -20,13 +20,7 @@ constexpr double kSqrt2 = 1.4142135623730951;
 
 // Equal up to the case of ASCII letters (locale-free; other bytes compare exactly).
 bool SameText(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
+  return wir::GbkEqualNoCase(a, std::strlen(a), b, std::strlen(b));
 }
 
 struct CodeEntry {

@@ -7,19 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/textutil.h"
 #include "model/records.h"
 #include "model/wirfile.h"
-#include "platform/core/numtext.h"
 
 namespace {
 
+using wir::FieldText;
+
 const char kHeader[] =
     "COMTRADE_EXT,QX2FCON.EXE(8.0.0.0) Kestrana wiring configuration export fromCFG/WIRF,V6";
-
-std::string G(double v) { return qxcore::FormatG(v); }
-std::string D(long long v) { return std::to_string(v); }
-
-std::string Name(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // Fills the four slots of a TV or TA entry from the analog channels of every
 // transformer of T's unit, kind and side (T included), in array order; with
@@ -95,27 +92,27 @@ void AppendLine(std::string& out, const std::string& line) {
 
 std::string SlotPairs(const EXT_SLOT_RATING slot[4]) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s += "," + G(slot[i].dPrimary) + "," + G(slot[i].dSecondary);
+  for (int i = 0; i < 4; ++i) s += "," + NumG(slot[i].dPrimary) + "," + NumG(slot[i].dSecondary);
   return s;
 }
 
 std::string ChannelInfoLine(CWIRFile& wir, int n, const CHNL_STRUCT& ch) {
   const UNIT2_STRUCT* t = wir.GetUnit2(ch.dwU2ID);
   const int tk = t ? t->byKind : 0;
-  const std::string num = D(n);
+  const std::string num = NumD(n);
   auto dc = [&](const char* kindText, const char* factorUnit, const char* realUnit) {
     // kindText: "3" or "4"; factorUnit: V for a voltage transducer, A for a current one
     if (t->Dc.byRealUnit)
-      return num + "," + kindText + "," + G(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + "," +
-             G(t->Dc.dSlope) + "," + G(t->Dc.dIntercept) + "," + Name(t->Dc.szUnit, sizeof t->Dc.szUnit);
-    return num + "," + kindText + "," + G(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + ",1,0,";
+      return num + "," + kindText + "," + NumG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + "," +
+             NumG(t->Dc.dSlope) + "," + NumG(t->Dc.dIntercept) + "," + FieldText(t->Dc.szUnit, sizeof t->Dc.szUnit);
+    return num + "," + kindText + "," + NumG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + ",1,0,";
   };
   switch (ch.byKind) {
     case 1:
-      if (tk == 1) return num + ",1," + G(t->Pt.dPrimary) + ",KV," + G(t->Pt.dSecondary * 1000) + ",V,1,0,";
+      if (tk == 1) return num + ",1," + NumG(t->Pt.dPrimary) + ",KV," + NumG(t->Pt.dSecondary * 1000) + ",V,1,0,";
       return num + ",1,1,V,1,V,1,0,";
     case 2:
-      if (tk == 2) return num + ",2," + G(t->Pt.dPrimary * 0.001) + ",KA," + G(t->Pt.dSecondary) + ",A,1,0,";
+      if (tk == 2) return num + ",2," + NumG(t->Pt.dPrimary * 0.001) + ",KA," + NumG(t->Pt.dSecondary) + ",A,1,0,";
       return num + ",2,1,A,1,A,1,0,";
     case 3:
       if (tk == 3) return dc("3", "V", "V");
@@ -127,8 +124,8 @@ std::string ChannelInfoLine(CWIRFile& wir, int n, const CHNL_STRUCT& ch) {
       return num + ",4,1,A,1,A,1,0,";
     case 5:
       if (tk == 3)
-        return num + ",5," + G(t->Dc.dFactor) + ",V,1,V," + G(t->Dc.dSlope) + "," + G(t->Dc.dIntercept) + "," +
-               Name(t->Dc.szUnit, sizeof t->Dc.szUnit);
+        return num + ",5," + NumG(t->Dc.dFactor) + ",V,1,V," + NumG(t->Dc.dSlope) + "," + NumG(t->Dc.dIntercept) + "," +
+               FieldText(t->Dc.szUnit, sizeof t->Dc.szUnit);
       return num + ",5,1,V,1,V,1,0,";
     default:
       return num + ",0,1, ,1, ,1,0,";
@@ -163,7 +160,7 @@ int BuildExtTVRecord(CWIRFile& wir, const UNIT2_STRUCT& tv, EXT_TV_RECORD& entry
   if (!wir.GetUnit1(tv.dwOwner)) return 0;
   if (!FillSlots(wir, tv, 1, false, entry.chn, entry.slot)) return 0;
   entry.dwID = tv.dwID;
-  entry.name = Name(tv.szName, sizeof tv.szName);
+  entry.name = FieldText(tv.szName, sizeof tv.szName);
   entry.dPrimary = tv.Pt.dPrimary;
   entry.primaryUnit = "kV";
   entry.dSecondary = tv.Pt.dSecondary;
@@ -177,7 +174,7 @@ int BuildExtTARecord(CWIRFile& wir, const UNIT2_STRUCT& ta, EXT_TA_RECORD& entry
   if (!unit) return 0;
   if (!FillSlots(wir, ta, 5, true, entry.chn, entry.slot)) return 0;
   entry.dwID = ta.dwID;
-  entry.name = Name(ta.szName, sizeof ta.szName);
+  entry.name = FieldText(ta.szName, sizeof ta.szName);
   entry.dPrimary = ta.Pt.dPrimary;
   entry.primaryUnit = "A";
   entry.dSecondary = ta.Pt.dSecondary;
@@ -264,20 +261,20 @@ std::string BuildExtText(CWIRFile& wir) {
   AppendLine(out, "YES");
   AppendLine(out, "0,0,0,0");
   AppendLine(out, "0,0,0,0");
-  AppendLine(out, D(static_cast<long long>(tvs.size())) + "," + D(static_cast<long long>(tas.size())) + ",0");
+  AppendLine(out, NumD(static_cast<long long>(tvs.size())) + "," + NumD(static_cast<long long>(tas.size())) + ",0");
   for (const EXT_TV_RECORD& tv : tvs) {
-    AppendLine(out, D(tv.nNumber) + "," + tv.name + ", " + D(tv.chn[0]) + "," + D(tv.chn[1]) + "," +
-                        D(tv.chn[2]) + "," + D(tv.chn[3]) + ", " + G(tv.dPrimary) + "," + tv.primaryUnit +
-                        ", " + G(tv.dSecondary) + "," + tv.secondaryUnit + SlotPairs(tv.slot));
+    AppendLine(out, NumD(tv.nNumber) + "," + tv.name + ", " + NumD(tv.chn[0]) + "," + NumD(tv.chn[1]) + "," +
+                        NumD(tv.chn[2]) + "," + NumD(tv.chn[3]) + ", " + NumG(tv.dPrimary) + "," + tv.primaryUnit +
+                        ", " + NumG(tv.dSecondary) + "," + tv.secondaryUnit + SlotPairs(tv.slot));
   }
   for (const EXT_TA_RECORD& ta : tas) {
-    std::string line = D(ta.nNumber) + "," + ta.name + ", " + D(ta.chn[0]) + "," + D(ta.chn[1]) + "," +
-                       D(ta.chn[2]) + "," + D(ta.chn[3]) + ", " + G(ta.dPrimary) + "," + ta.primaryUnit +
-                       ", " + G(ta.dSecondary) + "," + ta.secondaryUnit + ", " + D(ta.nTVNumber) + ", " +
-                       G(ta.line[0]);
-    for (int k = 1; k < 11; k += 2) line += ", " + G(ta.line[k]) + "," + G(ta.line[k + 1]);
+    std::string line = NumD(ta.nNumber) + "," + ta.name + ", " + NumD(ta.chn[0]) + "," + NumD(ta.chn[1]) + "," +
+                       NumD(ta.chn[2]) + "," + NumD(ta.chn[3]) + ", " + NumG(ta.dPrimary) + "," + ta.primaryUnit +
+                       ", " + NumG(ta.dSecondary) + "," + ta.secondaryUnit + ", " + NumD(ta.nTVNumber) + ", " +
+                       NumG(ta.line[0]);
+    for (int k = 1; k < 11; k += 2) line += ", " + NumG(ta.line[k]) + "," + NumG(ta.line[k + 1]);
     line += SlotPairs(ta.slot);
-    line += "," + D(ta.wClass) + "," + D(ta.wPhase) + "," + D(ta.bReactor) + "," + G(ta.dReactance);
+    line += "," + NumD(ta.wClass) + "," + NumD(ta.wPhase) + "," + NumD(ta.bReactor) + "," + NumG(ta.dReactance);
     AppendLine(out, line);
   }
 
@@ -289,12 +286,12 @@ std::string BuildExtText(CWIRFile& wir) {
     for (size_t k = 0; k < tas.size(); ++k) {
       wir.GetDChnlsOnU2(tas[k].dwID, digital[k]);
       if (k) counts += ",";
-      counts += D(static_cast<long long>(digital[k].size()));
+      counts += NumD(static_cast<long long>(digital[k].size()));
     }
     AppendLine(out, counts);
     for (size_t k = 0; k < tas.size(); ++k) {
       if (digital[k].empty()) continue;
-      std::string line = D(tas[k].nNumber);
+      std::string line = NumD(tas[k].nNumber);
       for (uint16_t index : digital[k]) {
         int rank = 0;
         for (int j = 0; j < used.nDigital; ++j) {
@@ -304,14 +301,14 @@ std::string BuildExtText(CWIRFile& wir) {
           }
         }
         const CHNL_STRUCT* ch = wir.GetDChnl(index);
-        line += "," + D(used.nAnalog + rank) + ":" + D(ToExtActionCode(ch ? ch->byCode : 0));
+        line += "," + NumD(used.nAnalog + rank) + ":" + NumD(ToExtActionCode(ch ? ch->byCode : 0));
       }
       AppendLine(out, line);
     }
   }
 
   AppendLine(out, "[CHANNELS_INFO_BEGIN]");
-  AppendLine(out, D(used.nAnalog));
+  AppendLine(out, NumD(used.nAnalog));
   for (int n = 0; n < used.nAnalog; ++n) {
     const CHNL_STRUCT* ch = wir.GetAChnl(used.index[static_cast<size_t>(n)]);
     AppendLine(out, ChannelInfoLine(wir, n + 1, *ch));

@@ -1,11 +1,8 @@
-// The document's interchange commands and the report build.
-#include <ctime>
-
+// The document's interchange commands.
 #include "editor/acview.h"
 #include "editor/dcview.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
-#include "editor/report/reportlines.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
@@ -14,7 +11,8 @@ using namespace qxfw;
 
 void CWIRDoc::AddInterchangeCommands() {
   AddCommands({
-      {ID_IMPORT_DAU, [this] { OnImportDau(); }},
+      // An import changes the configuration: none in viewing mode.
+      {ID_IMPORT_DAU, [this] { OnImportDau(); }, [](CmdUI& ui) { ui.Enable(!IsViewingMode()); }},
       {ID_SAVE_EXT, [this] { OnSaveExt(); }, [this](CmdUI& ui) { OnUpdateSaveExt(ui); }},
       {ID_AUTO_MATCH, [] {}, [this](CmdUI& ui) { OnUpdateAutoMatch(ui); }},
   });
@@ -33,9 +31,3 @@ void CWIRDoc::OnSaveExt() { RunSaveExt(m_WIRFile, m_strExtPath, g_pMainFrame.dat
 void CWIRDoc::OnUpdateSaveExt(CmdUI& ui) { ui.Enable(m_WIRFile.GetSize() != 0); }
 
 void CWIRDoc::OnUpdateAutoMatch(CmdUI& ui) { ui.Enable(false); }
-
-int CWIRDoc::BuildReport() {
-  const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &m_PrintTime);
-  return BuildReportLines(m_WIRFile, m_ReportLines);
-}

@@ -31,6 +31,19 @@ class WaitCursor {
 
 const char kPrintFailed[] = "无法启动打印作业。";
 
+// Prints the pages from `from` to `to` (either way round) by `printPage`,
+// with a new printer page before each but the first. False when the printer
+// refused a new page.
+template <class PrintPage>
+bool PrintPages(QPrinter& printer, int from, int to, PrintPage printPage) {
+  const int step = from <= to ? 1 : -1;
+  for (int page = from;; page += step) {
+    if (page != from && !printer.newPage()) return false;
+    printPage(page);
+    if (page == to) return true;
+  }
+}
+
 }  // namespace
 
 int CWIRDoc::PaginateReport() { return PaginateLines(m_ReportLines, m_PageRect, m_PageBreaks); }
@@ -94,17 +107,10 @@ void CWIRView::PrintDocument(CPrintInfo& info) {
   auto clamp = [&info](int p) { return p < 1 ? 1 : (p > info.maxPage ? info.maxPage : p); };
   const int from = clamp(info.fromPage > 0 ? info.fromPage : 1);
   const int to = clamp(info.toPage > 0 ? info.toPage : info.maxPage);
-  const int step = from <= to ? 1 : -1;
-  bool failed = false;
-  for (int page = from;; page += step) {
-    if (page != from && !printer.newPage()) {
-      failed = true;
-      break;
-    }
+  const bool failed = !PrintPages(printer, from, to, [&](int page) {
     info.curPage = page;
     OnPrint(dc, info);
-    if (page == to) break;
-  }
+  });
   if (failed) {
     printer.abort();
     painter.end();
@@ -137,10 +143,11 @@ void CWIRView::OnFilePrintPreview() {
     OnBeginPrinting(dc, info);
     QPainter painter(p);
     dc.SetPainter(&painter);
-    for (int page = 1; page <= info.maxPage; ++page) {
-      if (page > 1) p->newPage();
-      info.curPage = page;
-      OnPrint(dc, info);
+    if (info.maxPage > 0) {
+      PrintPages(*p, 1, info.maxPage, [&](int page) {
+        info.curPage = page;
+        OnPrint(dc, info);
+      });
     }
     painter.end();
     OnEndPrinting(dc, info);

@@ -3,19 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/codetexts.h"
-#include "editor/textutil.h"
+#include "common/codetexts.h"
+#include "common/textutil.h"
 #include "model/records.h"
 #include "model/wirfile.h"
-#include "platform/core/numtext.h"
 
 namespace {
 
+using wir::FieldText;
+
 const char kIndent[] = "    ";
 
-std::string G(double v) { return qxcore::FormatG(v); }
-std::string D(long long v) { return std::to_string(v); }
-std::string Field(const char* text, size_t size) { return std::string(text, wir::NameLen(text, size)); }
 std::string Text(const CodeTextTable& table, int code) { return CodeText(table, code); }
 
 // The label padded with blanks on the right to `width` bytes.
@@ -29,13 +27,13 @@ class Report {
  public:
   explicit Report(std::vector<std::string>& lines) : lines_(lines) {}
 
-  void Heading(int level, const std::string& text) { lines_.push_back("@" + D(level) + text); }
+  void Heading(int level, const std::string& text) { lines_.push_back("@" + NumD(level) + text); }
   // "%s%-20s：<value>"
   void Item(const char* label, const std::string& value) {
     lines_.push_back(kIndent + Pad(label, 20) + "：" + value);
   }
-  void Number(const char* label, double v, const char* unit = "") { Item(label, G(v) + unit); }
-  void Count(const char* label, long long v) { Item(label, D(v)); }
+  void Number(const char* label, double v, const char* unit = "") { Item(label, NumG(v) + unit); }
+  void Count(const char* label, long long v) { Item(label, NumD(v)); }
   // "%s%s%-16s：<value>", the lines of a transformer side block.
   void SideItem(const char* label, const std::string& value) {
     lines_.push_back(std::string(kIndent) + kIndent + Pad(label, 16) + "：" + value);
@@ -49,20 +47,20 @@ class Report {
 // The name of the unit with `id`, or "无" when there is none.
 std::string UnitNameOrNone(CWIRFile& wir, uint32_t id) {
   const UNIT1_STRUCT* u = id ? wir.GetUnit1(id) : nullptr;
-  return u ? Field(u->szName, sizeof u->szName) : std::string("无");
+  return u ? FieldText(u->szName, sizeof u->szName) : std::string("无");
 }
 
 std::string Formula(const UNIT2_STRUCT& s) {
-  return "Y1(" + Field(s.Dc.szUnit, sizeof s.Dc.szUnit) + ")=(" + G(s.Dc.dSlope) + ")×Y2+(" + G(s.Dc.dIntercept) + ")";
+  return "Y1(" + FieldText(s.Dc.szUnit, sizeof s.Dc.szUnit) + ")=(" + NumG(s.Dc.dSlope) + ")×Y2+(" + NumG(s.Dc.dIntercept) + ")";
 }
 
 void DeviceSection(CWIRFile& wir, Report& r) {
   const ZA2VOZI_HEAD* head = wir.GetHead();
   r.Heading(0, "一．装置信息");
-  r.Item("厂站名称", Field(head->szStation, sizeof head->szStation));
-  r.Item("厂站编号", Field(head->szStationNo, sizeof head->szStationNo));
-  r.Item("装置名称", Field(head->szRecorder, sizeof head->szRecorder));
-  r.Item("装置型号", Field(head->szModel, sizeof head->szModel));
+  r.Item("厂站名称", FieldText(head->szStation, sizeof head->szStation));
+  r.Item("厂站编号", FieldText(head->szStationNo, sizeof head->szStationNo));
+  r.Item("装置名称", FieldText(head->szRecorder, sizeof head->szRecorder));
+  r.Item("装置型号", FieldText(head->szModel, sizeof head->szModel));
   r.Count("模拟量通道数", head->nAC);
   r.Count("开关量通道数", head->nDC);
 }
@@ -98,9 +96,9 @@ void TransformerItems(const UNIT1_STRUCT& u, Report& r) {
   if (sides > 3) sides = 3;
   const TRN_SIDE* side[3] = {&tr.Side[0], &tr.Side[1], &tr.Side[2]};
   for (int k = 0; k < sides; ++k) {
-    r.Heading(2, std::string(kIndent) + D(k + 1) + "．" + Text(g_CodeTexts.windingSide, k));
-    r.SideItem("一次侧额定电压", G(side[k]->dRatedU) + "(kV)");
-    r.SideItem("分支数", D(side[k]->byBranches));
+    r.Heading(2, std::string(kIndent) + NumD(k + 1) + "．" + Text(g_CodeTexts.windingSide, k));
+    r.SideItem("一次侧额定电压", NumG(side[k]->dRatedU) + "(kV)");
+    r.SideItem("分支数", NumD(side[k]->byBranches));
     r.SideItem("接线方式", GetWindingText(side[k]->byGroup));
   }
 }
@@ -143,9 +141,9 @@ void EquipmentSection(CWIRFile& wir, Report& r) {
     const UNIT1_STRUCT& u = units[k];
     char number[32];
     snprintf(number, sizeof number, " %2d．", k + 1);
-    r.Heading(1, number + Field(u.szName, sizeof u.szName));
+    r.Heading(1, number + FieldText(u.szName, sizeof u.szName));
     r.Item("主分类", Text(g_CodeTexts.unitClass, u.byType));
-    r.Item("系统ID", D(u.dwSysID));
+    r.Item("系统ID", NumD(u.dwSysID));
     switch (u.byType) {
       case 1: r.Number("一次额定电压", u.dRatedU, "(kV)"); break;
       case 2: LineItems(wir, u, r); break;
@@ -161,13 +159,13 @@ void EquipmentSection(CWIRFile& wir, Report& r) {
       if (s.dwOwner != u.dwID) continue;
       char entry[32];
       snprintf(entry, sizeof entry, "   %2d) ", ++j);
-      r.Raw(entry + Field(s.szName, sizeof s.szName));
+      r.Raw(entry + FieldText(s.szName, sizeof s.szName));
       switch (s.byKind) {
         case 1:
-          r.Item("TV变比", G(s.Pt.dPrimary) + "(kV)/" + G(s.Pt.dSecondary) + "(kV)=" + G(s.Pt.dRatio));
+          r.Item("TV变比", NumG(s.Pt.dPrimary) + "(kV)/" + NumG(s.Pt.dSecondary) + "(kV)=" + NumG(s.Pt.dRatio));
           break;
         case 2:
-          r.Item("TA变比", G(s.Pt.dPrimary) + "(A)/" + G(s.Pt.dSecondary) + "(A)=" + G(s.Pt.dRatio));
+          r.Item("TA变比", NumG(s.Pt.dPrimary) + "(A)/" + NumG(s.Pt.dSecondary) + "(A)=" + NumG(s.Pt.dRatio));
           break;
         case 3:
         case 4: r.Item("实际值换算公式", Formula(s)); break;
@@ -185,7 +183,7 @@ void AnalogSection(CWIRFile& wir, Report& r) {
     if (!ch || !ch->byUsed) continue;
     char number[32];
     snprintf(number, sizeof number, " %2d．", i + 1);
-    r.Heading(1, number + Field(ch->szName, sizeof ch->szName));
+    r.Heading(1, number + FieldText(ch->szName, sizeof ch->szName));
     r.Item("通道标志", QuantityName(ch->byCode));
     if (ch->fFreq >= 1.0f) r.Number("额定频率", ch->fFreq, "(Hz)");
     const char* unit = (ch->byKind == 1 || ch->byKind == 3 || ch->byKind == 5) ? "(V)" : "(A)";
@@ -195,10 +193,10 @@ void AnalogSection(CWIRFile& wir, Report& r) {
     r.Number("零漂", ch->dZeroDrift, unit);
     const UNIT2_STRUCT* s = wir.GetUnit2(ch->dwU2ID);
     if (!s) continue;
-    if (const UNIT1_STRUCT* u = wir.GetUnit1(s->dwOwner)) r.Item("相关一次设备", Field(u->szName, sizeof u->szName));
+    if (const UNIT1_STRUCT* u = wir.GetUnit1(s->dwOwner)) r.Item("相关一次设备", FieldText(u->szName, sizeof u->szName));
     switch (s->byKind) {
-      case 1: r.Item("TV变比", G(s->Pt.dPrimary) + "(KV)/" + G(s->Pt.dSecondary) + "(KV)"); break;
-      case 2: r.Item("TA变比", G(s->Pt.dPrimary) + "(A)/" + G(s->Pt.dSecondary) + "(A)"); break;
+      case 1: r.Item("TV变比", NumG(s->Pt.dPrimary) + "(KV)/" + NumG(s->Pt.dSecondary) + "(KV)"); break;
+      case 2: r.Item("TA变比", NumG(s->Pt.dPrimary) + "(A)/" + NumG(s->Pt.dSecondary) + "(A)"); break;
       case 3:
       case 4: r.Item("实际值换算公式", Formula(*s)); break;
       default: break;
@@ -214,11 +212,11 @@ void DigitalSection(CWIRFile& wir, Report& r) {
     if (!ch || !ch->byUsed) continue;
     char number[32];
     snprintf(number, sizeof number, " %2d．", i + 1);
-    r.Heading(1, number + Field(ch->szName, sizeof ch->szName));
+    r.Heading(1, number + FieldText(ch->szName, sizeof ch->szName));
     r.Item("信号类型", SignalTypeName(ch->byClass));
     r.Item("通道标志", DigitalFlagText(ch->byClass, ch->byCode));
     r.Item("正常状态", ch->byNormal == 0 ? "常闭" : "常开");
-    if (const UNIT1_STRUCT* u = DigitalChannelUnit(wir, *ch)) r.Item("相关一次设备", Field(u->szName, sizeof u->szName));
+    if (const UNIT1_STRUCT* u = DigitalChannelUnit(wir, *ch)) r.Item("相关一次设备", FieldText(u->szName, sizeof u->szName));
   }
 }
 

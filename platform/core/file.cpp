@@ -257,4 +257,6 @@ bool GetFileStatus(const std::string& path, FileStatus& st) {
   return true;
 }
 
+bool IsOpenDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+
 }  // namespace qxcore

@@ -132,4 +132,7 @@ struct FileStatus {
 // False when the path does not name an existing regular file.
 bool GetFileStatus(const std::string& path, FileStatus& st);
 
+// True when `fd` is an open file descriptor of this process.
+bool IsOpenDescriptor(int fd);
+
 }  // namespace qxcore

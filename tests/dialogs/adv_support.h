@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "common/mode.h"
 #include "controls/grid/gridctrl.h"
 #include "controls/sortlist/multi_column_sort_list_ctrl.h"
-#include "editor/globals.h"
 #include "model/wirfile.h"
 
 namespace advtest {

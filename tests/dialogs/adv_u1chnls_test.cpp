@@ -42,6 +42,18 @@ struct TwoWinding {
   }
 };
 
+// A line with its CT feeding channels 3 and 4 with the given quantities.
+struct ResidualLine {
+  WirBuilder b{wir::RT_RE3R, 1, 0};
+  uint32_t line = 0, ct = 0;
+  ResidualLine(uint8_t code3, uint8_t code4) {
+    line = b.Line("线路一");
+    ct = b.CT(line, "线路一TA", 0, wir::ROLE_LINE_I1);
+    b.AChnl(3, ct, code3);
+    b.AChnl(4, ct, code4);
+  }
+};
+
 CU1ChnlsDlg& Of(Dialog& d) { return dynamic_cast<CU1ChnlsDlg&>(d); }
 
 std::vector<std::string> ShownLabels(CGridCtrl* g) {
@@ -141,12 +153,10 @@ TEST(U1ChnlsDlg, ResidualChoiceReplacesTheEntryOfTheOtherCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     advtest::EditorMode mode;
-    WirBuilder b{wir::RT_RE3R, 1, 0};
-    const uint32_t line = b.Line("线路一");
-    const uint32_t ct = b.CT(line, "线路一TA", 0, wir::ROLE_LINE_I1);
-    b.AChnl(3, ct, c.oldCode);
-    b.AChnl(4, ct, c.newCode);
-    b.Map(3, line, ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE);
+    ResidualLine cfg(c.oldCode, c.newCode);
+    WirBuilder& b = cfg.b;
+    const uint32_t line = cfg.line;
+    b.Map(3, line, cfg.ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE);
     CWIRFile& f = b.File();
     int row = -1;
     test::OnNextDialog(648, [&](Dialog& d) {
@@ -185,6 +195,37 @@ TEST(U1ChnlsDlg, AutotransformerDifferentialBranchesAlsoFeedTheSplitSideCriterio
     ASSERT_TRUE(d3 && d4);
     EXPECT_EQ(d3->byReversed, 0);
     EXPECT_EQ(d4->byReversed, p == 0 ? 1 : 0);
+  }
+}
+
+// OK keeps the map entries of positions the user left as they opened, also
+// those the grids cannot show as they stand: a residual position with
+// entries under both codes of its pair (an import makes such), a reversed
+// single entry.
+TEST(U1ChnlsDlg, UntouchedPositionsKeepTheirEntries) {
+  struct Case {
+    const char* what;
+    bool visitOtherUnit;  // show the second unit, then come back
+  } cases[] = {{"OK at once", false}, {"after showing another unit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    advtest::EditorMode mode;
+    ResidualLine cfg(wir::Q_3I0, wir::Q_IN);
+    WirBuilder& b = cfg.b;
+    b.Bus("1#母线");
+    b.Map(3, cfg.line, cfg.ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, 1);
+    b.Map(4, cfg.line, cfg.ct, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE);
+    CWIRFile& f = b.File();
+    const std::vector<uint8_t> before = wirfix::Snapshot(f);
+    test::OnNextDialog(648, [&](Dialog& d) {
+      if (c.visitOtherUnit) {
+        test::Choose(d, CU1ChnlsDlg::kUnitCombo, 1);
+        test::Choose(d, CU1ChnlsDlg::kUnitCombo, 0);
+      }
+      test::Press(d, IDOK);
+    });
+    CU1ChnlsDlg(&f).DoModal();
+    EXPECT_EQ(wirfix::Snapshot(f), before);
   }
 }
 

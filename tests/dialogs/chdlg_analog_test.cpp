@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "dialogs/channel/achnldlg.h"
 #include "tests/dialogs/chdlg_util.h"
@@ -210,6 +211,9 @@ TEST_F(AChnlDlgTest, GeneratorWithoutFrequencyTakesTheSystemFrequency) {
   const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
     EXPECT_EQ(Text(d, 6018), "1#机");
     EXPECT_EQ(Text(d, 6141), "60");
+    // An OK on untouched fields keeps the channel as stored; an edit saves
+    // the frequency shown.
+    Type(d, 6011, "1#机Ua新");
     Press(d, qxfw::IDOK);
   });
   ASSERT_EQ(rc, qxfw::IDOK);
@@ -570,4 +574,50 @@ TEST_F(AChnlDlgTest, HiddenPositionListGivesNoEntry) {
   const auto* maps = static_cast<const U1U2CH_MAP*>(s_.f().GetUnit(12));
   for (int i = 0; i < s_.f().GetCount(12); ++i)
     if (maps[i].wChnl == 5) EXPECT_EQ(maps[i].wRole, wir::ROLE_TRN_HV_U) << maps[i].wKind;
+}
+
+// A configured channel whose sensor the dialog cannot list shows the
+// new-sensor item; an OK that nobody touched keeps the channel as stored and
+// makes no sensor.
+TEST_F(AChnlDlgTest, UntouchedOkOnASensorItCannotListMakesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Station&)> wire;  // rewires channel 1
+  };
+  const std::vector<Case> cases = {
+      {"removed sensor", [](Station& s) { s.ch(1).dwU2ID = 999; }},
+      {"no sensor", [](Station& s) { s.ch(1).dwU2ID = 0; }},
+      {"sensor of another kind", [](Station& s) { s.ch(1).dwU2ID = s.b.CT(s.bus, "1#母线CT"); }},
+      {"sensor on a unit the kind excludes", [](Station& s) { s.ch(1).dwU2ID = s.b.PT(s.line, "线路PT"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Station s;
+    c.wire(s);
+    const std::vector<uint8_t> before = wirfix::Snapshot(s.f());
+    const int sensors = s.f().GetCount(2);
+    CAChnlDlg dlg(&s.f(), 1);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      Shot(d, "646_unlisted_sensor");
+      EXPECT_TRUE(Shown(d, 6033));  // the new-sensor item is what it can show
+      Press(d, qxfw::IDOK);
+    });
+    EXPECT_EQ(rc, qxfw::IDCANCEL);
+    EXPECT_EQ(s.f().GetCount(2), sensors);
+    EXPECT_EQ(wirfix::Snapshot(s.f()), before);
+  }
+}
+
+// Once the user changes a field, the same channel gets its new sensor.
+TEST_F(AChnlDlgTest, TouchedOkOnARemovedSensorStillMakesTheNewSensor) {
+  s_.ch(1).dwU2ID = 999;
+  const int sensors = s_.f().GetCount(2);
+  CAChnlDlg dlg(&s_.f(), 1);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Type(d, 6011, "新名称");
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDOK);
+  EXPECT_EQ(s_.f().GetCount(2), sensors + 1);
+  EXPECT_NE(wirfix::Val(s_.ch(1).dwU2ID), 999u);
 }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
+#include "common/codetexts.h"
 #include "dialogs/channel/dchnldlg.h"
-#include "editor/codetexts.h"
 #include "platform/ui/prompt.h"
 #include "tests/dialogs/chdlg_util.h"
 #include "tests/fixtures/conbuilder.h"
@@ -189,17 +191,63 @@ TEST_F(DChnlDlgTest, FailedChecksNameTheField) {
   }
 }
 
-TEST_F(DChnlDlgTest, UnchangedOkCancelsUnlessTheRecordCarriesStrayBytes) {
-  const std::vector<uint8_t> settled = wirfix::Snapshot(b.File());
-  CDChnlDlg same(&b.File(), 0);
-  EXPECT_EQ(RunDialog(same, [&](qxfw::Dialog& d) { Press(d, qxfw::IDOK); }), qxfw::IDCANCEL);
-  EXPECT_EQ(wirfix::Snapshot(b.File()), settled);
+// An OK on fields the user left as they opened keeps every stored byte,
+// also those the dialog cannot show, and the sensor the channel names.
+TEST_F(DChnlDlgTest, UntouchedOkKeepsTheStoredRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(CHNL_STRUCT&)> stored;
+    std::vector<qxfw::prompt::Answer> answers;  // to the question about no related unit
+  };
+  const Case cases[] = {
+      {"settled record", [](CHNL_STRUCT&) {}, {}},
+      {"tied to the line itself, which has a CT", [&](CHNL_STRUCT& r) { r.dwU2ID = line; }, {}},
+      {"tied to the line's PT", [&](CHNL_STRUCT& r) { r.dwU2ID = pt; }, {}},
+      {"stale copy of the unit's type", [](CHNL_STRUCT& r) { r.byU1SubType = 9; }, {}},
+      {"analog values left in a digital record", [](CHNL_STRUCT& r) {
+         r.dRated = 57.7;
+         r.fRange = 2.5f;
+         r.fFreq = 50.0f;
+         r.byReserved2[3] = 7;
+       }, {}},
+      {"sensor that is gone", [](CHNL_STRUCT& r) { r.dwU2ID = 999; }, {qxfw::IDYES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.stored(ch(0));
+    const std::vector<uint8_t> before = wirfix::Snapshot(b.File());
+    qxfw::prompt::Script script(c.answers);
+    CDChnlDlg dlg(&b.File(), 0);
+    EXPECT_EQ(RunDialog(dlg, [&](qxfw::Dialog& d) { Press(d, qxfw::IDOK); }), qxfw::IDCANCEL);
+    EXPECT_EQ(wirfix::Snapshot(b.File()), before);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+}
 
-  ch(0).dRated = 57.7;  // an analog value left in a digital record
-  CDChnlDlg stray(&b.File(), 0);
-  EXPECT_EQ(RunDialog(stray, [&](qxfw::Dialog& d) { Press(d, qxfw::IDOK); }), qxfw::IDOK);
-  EXPECT_EQ(Val(ch(0).dRated), 0.0);
-  EXPECT_EQ(wirfix::Snapshot(b.File()), settled);
+// A change of one field keeps the stored bytes the dialog does not show; a
+// change of the unit ties the channel to the new unit's CT.
+TEST_F(DChnlDlgTest, AChangedFieldKeepsTheOthers) {
+  ch(0).dwU2ID = line;
+  ch(0).byReserved2[3] = 7;
+  CDChnlDlg renamed(&b.File(), 0);
+  ASSERT_EQ(RunDialog(renamed, [&](qxfw::Dialog& d) {
+              Type(d, 6011, "改名");
+              Press(d, qxfw::IDOK);
+            }),
+            qxfw::IDOK);
+  EXPECT_STREQ(ch(0).szName, "改名");
+  EXPECT_EQ(Val(ch(0).dwU2ID), line);
+  EXPECT_EQ(ch(0).byReserved2[3], 7);
+
+  const uint32_t other = b.Line("线路二");
+  const uint32_t otherCT = b.CT(other, "线路二CT");
+  CDChnlDlg moved(&b.File(), 0);
+  ASSERT_EQ(RunDialog(moved, [&](qxfw::Dialog& d) {
+              Choose(d, 6018, Unit(d, "线路二"));
+              Press(d, qxfw::IDOK);
+            }),
+            qxfw::IDOK);
+  EXPECT_EQ(Val(ch(0).dwU2ID), otherCT);
 }
 
 TEST_F(DChnlDlgTest, StoredNormalStateTheListDoesNotKnowIsKept) {

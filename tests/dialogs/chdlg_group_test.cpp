@@ -453,3 +453,49 @@ TEST_F(GroupRewireTest, RowUntickedWithAPositionLeavesNoEntryOnItsChannel) {
   for (const U1U2CH_MAP& e : EntriesOf(lineA)) EXPECT_NE(Val(e.wChnl), 7) << e.wRole;
   EXPECT_TRUE(b.File().U1U2CHMapGet(lineA, wir::ROLE_LINE_ZSI1, wir::CRIT_LINE, wir::Q_3I0) == nullptr);
 }
+
+// An OK that nobody touched keeps every channel as stored: a group whose
+// channels name several sensors, and channels with their own frequency.
+TEST_F(GroupDlgTest, UntouchedOkKeepsSensorsAndFrequenciesOfTheChannels) {
+  // A fresh station for each case.
+  struct Group : GroupDlgTest {
+    void TestBody() override {}
+    using GroupDlgTest::b;
+    using GroupDlgTest::bus;
+    using GroupDlgTest::ch;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Group&)> wire;
+  };
+  const std::vector<Case> cases = {
+      {"several sensors", [](Group& t) { t.ch(2).dwU2ID = t.b.PT(t.bus, "2#母线PT"); }},
+      {"own frequency", [](Group& t) { for (int i = 0; i < 4; ++i) t.ch(i).fFreq = 60.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Group t;
+    c.wire(t);
+    const std::vector<uint8_t> before = wirfix::Snapshot(t.b.File());
+    CAChnlGroupDlg dlg(&t.b.File(), 0, 4);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) { Press(d, qxfw::IDOK); });
+    EXPECT_EQ(rc, qxfw::IDCANCEL);
+    EXPECT_EQ(wirfix::Snapshot(t.b.File()), before);
+  }
+}
+
+// A configured group shows its own frequency, and a name typed into the
+// grid does not put the unit's frequency over the channels'.
+TEST_F(GroupDlgTest, ConfiguredGroupShowsAndKeepsItsOwnFrequency) {
+  for (int i = 0; i < 4; ++i) ch(i).fFreq = 60.0f;
+  CAChnlGroupDlg dlg(&b.File(), 0, 4);
+  const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+    Shot(d, "645_own_frequency");
+    EXPECT_EQ(Text(d, 6141), "60");
+    GridOf(d)->SetItemText(2, 2, "母线Ub新");
+    Press(d, qxfw::IDOK);
+  });
+  EXPECT_EQ(rc, qxfw::IDOK);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ch(i).fFreq, 60.0f) << i;
+  EXPECT_STREQ(ch(1).szName, "母线Ub新");
+}

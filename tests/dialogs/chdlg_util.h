@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/globals.h"
+#include "common/mode.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gbk.h"
 

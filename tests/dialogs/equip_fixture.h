@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "common/mode.h"
 #include "dialogs/equip/equipdlg.h"
-#include "editor/globals.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"

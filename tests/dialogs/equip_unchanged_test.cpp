@@ -296,8 +296,8 @@ TEST(UntouchedOK, ChosenRatingOrNewUnitAddsTheSensor) {
     ++currents;
     if (s.byRole == 113) {
       EXPECT_EQ(Name(s.szName), "1#线路电流２");
-      EXPECT_EQ(s.Pt.dPrimary, 2500.0);
-      EXPECT_EQ(s.Pt.dSecondary, 1.0);
+      EXPECT_EQ(wirfix::Val(s.Pt.dPrimary), 2500.0);
+      EXPECT_EQ(wirfix::Val(s.Pt.dSecondary), 1.0);
     }
   }
   EXPECT_EQ(currents, 2);
@@ -328,13 +328,13 @@ TEST(UntouchedOK, GeneratorKeepsZerosOfUncheckedFields) {
   Script script;
   ASSERT_EQ(Confirm(b.File(), gen, script), qxfw::IDOK);
   const UNIT1_STRUCT& after = *b.File().GetUnit1(gen);
-  EXPECT_EQ(after.dRatedI, 0.0);
-  EXPECT_EQ(after.Gen.fShuntMV, 0.0f);
-  EXPECT_EQ(after.Gen.fTieX, 0.0f);
-  EXPECT_EQ(after.Gen.dExciU, 360.0);
+  EXPECT_EQ(wirfix::Val(after.dRatedI), 0.0);
+  EXPECT_EQ(wirfix::Val(after.Gen.fShuntMV), 0.0f);
+  EXPECT_EQ(wirfix::Val(after.Gen.fTieX), 0.0f);
+  EXPECT_EQ(wirfix::Val(after.Gen.dExciU), 360.0);
   EXPECT_EQ(after.Gen.byNeutralGroups, 1);
-  EXPECT_EQ(after.Gen.wBranches[0], 2);
-  EXPECT_EQ(after.Gen.wBranches[1], 0);
+  EXPECT_EQ(wirfix::Val(after.Gen.wBranches[0]), 2);
+  EXPECT_EQ(wirfix::Val(after.Gen.wBranches[1]), 0);
 }
 
 // Side data the lists cannot show, and low side voltages, stay as stored.
@@ -374,6 +374,6 @@ TEST(UntouchedOK, SensorKeepsItsStoredRatio) {
     b.U2(pt).Pt.dRatio = ratio;
     Script script;
     ASSERT_EQ(Confirm(b.File(), bus, script), qxfw::IDOK);
-    EXPECT_EQ(b.File().GetUnit2(pt)->Pt.dRatio, ratio > 0 ? ratio : 110 / 0.1);
+    EXPECT_EQ(wirfix::Val(b.File().GetUnit2(pt)->Pt.dRatio), ratio > 0 ? ratio : 110 / 0.1);
   }
 }

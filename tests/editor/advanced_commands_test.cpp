@@ -271,6 +271,36 @@ TEST(AdvancedCommands, TransformerListClosedWithoutDeletingLeavesTheDocumentUnmo
   EXPECT_TRUE(script.Prompts().empty());
 }
 
+// Deleting from the list takes out the deleted records alone: the working
+// copy's own tidying (here the ID counter it raises) stays out of the
+// document.
+TEST(AdvancedCommands, TransformerListDeletionTakesOutOnlyTheDeletedRecord) {
+  advtest::EditorMode mode;
+  WirBuilder b;
+  const uint32_t bus = b.Bus("1#母线");
+  const uint32_t pt = b.PT(bus, "1#母线PT");
+  const uint32_t ct = b.CT(bus, "TA");
+  Doc d(b);
+  ZA2VOZI_HEAD* head = d.wir().GetHead();
+  head->dwUID = 1;  // below the IDs in use: a copy raises it
+  CWIRFile copy;
+  ASSERT_TRUE(copy.Copy(&d.wir()));
+  ASSERT_NE(wirfix::Val(copy.GetHead()->dwUID), 1u);
+  prompt::Script script({IDYES});
+  test::OnNextDialog(640, [&](Dialog& dlg) {
+    auto& list = dynamic_cast<CU2ListDlg&>(dlg);
+    advtest::ClickRow(list.List(), 0);
+    test::Press(dlg, CU2ListDlg::kDelete);
+    dlg.OnCancel();
+  });
+  EXPECT_TRUE(d.doc.ExecuteCommand(kU2List));
+  EXPECT_EQ(d.wir().GetUnit2(pt), nullptr);
+  EXPECT_NE(d.wir().GetUnit2(ct), nullptr);
+  EXPECT_EQ(wirfix::Val(head->dwUID), 1u);
+  EXPECT_EQ(d.wir().GetCount(2), 1);
+  EXPECT_TRUE(d.doc.IsModified());
+}
+
 // A configuration that cannot be copied (a board count beyond the limit):
 // the command says so instead of doing nothing, and opens no dialog.
 TEST(AdvancedCommands, WorkingCopyThatCannotBeMadeIsReported) {

@@ -7,6 +7,7 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "interchange_support.h"
+#include "tests/dialogs/adv_support.h"
 #include "platform/ui/prompt.h"
 
 namespace {
@@ -31,14 +32,20 @@ void Boards(CWIRFile& wir) {
   wir.GetHead()->nDC = 32;
 }
 
+// The import changes the configuration: viewing mode has it disabled.
 TEST(DocumentInterchange, CommandStates) {
-  CWIRDoc doc;
-  EXPECT_TRUE(doc.IsCommandEnabled(ID_IMPORT_DAU));
-  EXPECT_TRUE(doc.IsCommandEnabled(ID_SAVE_EXT));
-  EXPECT_FALSE(doc.IsCommandEnabled(ID_AUTO_MATCH));
+  for (uint32_t flags : {2u, 1u}) {
+    SCOPED_TRACE(flags);
+    advtest::EditorMode mode(flags);
+    CWIRDoc doc;
+    EXPECT_EQ(doc.IsCommandEnabled(ID_IMPORT_DAU), flags != 1);
+    EXPECT_TRUE(doc.IsCommandEnabled(ID_SAVE_EXT));
+    EXPECT_FALSE(doc.IsCommandEnabled(ID_AUTO_MATCH));
+  }
 }
 
 TEST(DocumentInterchange, ImportFillsBothKindsAndMarksModified) {
+  advtest::EditorMode mode;
   CWIRDoc doc;
   Boards(doc.m_WIRFile);
   doc.m_WIRFile.GetAChnl(5)->byUsed = 1;

@@ -331,3 +331,37 @@ TEST_F(AnalogList, SampledValueImportFillsTheListButNotTheDigitalChannels) {
 }
 
 }  // namespace
+
+// Viewing mode changes nothing: the lists' edit commands, the digital
+// list's delete-all and default definitions and the three imports are
+// disabled (and running them does nothing); copy and print stay.
+TEST_F(AnalogList, ViewingModeDisablesEveryCommandThatWouldChangeTheConfiguration) {
+  SmallConfig c;
+  OpenConfig(c.b, "viewing.wirf", 0x3F1);
+  const std::vector<uint8_t> before = wirfix::Snapshot(Wir());
+  qxfw::prompt::Script script({qxfw::IDYES, qxfw::IDYES, qxfw::IDYES});
+  struct Case {
+    int tab;
+    std::vector<qxfw::UINT> off, on;
+  } cases[] = {
+      {2, {ID_EDIT_DELETE, ID_EDIT_CUT, ID_EDIT_PASTE, ID_IMPORT_SV_INI, ID_IMPORT_DAU}, {ID_EDIT_COPY, ID_FILE_PRINT}},
+      {3,
+       {ID_EDIT_DELETE, ID_EDIT_CUT, ID_EDIT_PASTE, ID_DELETE_ALL, ID_DEFAULT_DEFINITIONS, ID_IMPORT_GOOSE_INI,
+        ID_IMPORT_DAU},
+       {ID_EDIT_COPY, ID_FILE_PRINT}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.tab);
+    ShowTab(k.tab);
+    Select(k.tab == 2 ? static_cast<CWIRView*>(AC()) : DC(), 0);  // configured
+    ASSERT_TRUE(Command(ID_EDIT_COPY));  // fills the edit buffer, so that only the mode keeps paste off
+    for (qxfw::UINT id : k.on) EXPECT_TRUE(Enabled(id)) << id;
+    for (qxfw::UINT id : k.off) {
+      EXPECT_FALSE(Enabled(id)) << id;
+      EXPECT_FALSE(Command(id)) << id;
+    }
+  }
+  EXPECT_EQ(wirfix::Snapshot(Wir()), before);
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_TRUE(script.Prompts().empty());
+}

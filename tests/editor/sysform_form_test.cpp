@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "common/textutil.h"
 #include "editor/acview.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/showwirfrm.h"
 #include "editor/sysview.h"
-#include "editor/textutil.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"

@@ -12,12 +12,12 @@
 #include <set>
 #include <string>
 
+#include "common/codetexts.h"
 #include "dialogs/equip/exciterdlg.h"
 #include "dialogs/equip/linedlg.h"
 #include "dialogs/sensorpos.h"
 #include "editor/acview.h"
 #include "editor/dcview.h"
-#include "editor/codetexts.h"
 #include "editor/u1view.h"
 #include "platform/ui/gbk.h"
 #include "tests/editor/shell_fixture.h"

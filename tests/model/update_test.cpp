@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/wirfile.h"
+#include "platform/core/file.h"
 #include "tests/fixtures/wirbuilder.h"
 
 using wirfix::Val;
@@ -25,6 +26,12 @@ uint32_t UnitOfType(WirBuilder& b, uint8_t type) {
     case UNIT_GENERATOR: return b.Generator("gen");
     default: return b.Exciter("exc");
   }
+}
+
+std::vector<uint8_t> Image(CWIRFile& f) {
+  qxcore::MemFile m;
+  EXPECT_EQ(f.Save(m), 1);
+  return m.Data();
 }
 
 }  // namespace
@@ -313,4 +320,69 @@ TEST(Update, SecondRunChangesNothing) {
   f.Update();
   EXPECT_EQ(Snapshot(f), once);
   EXPECT_EQ(f.U1U2CHMapClean(), f.GetCount(12)) << "everything Update derived is valid";
+}
+
+// A bus, a line, their PT and CT with three phases each and a spare
+// transducer of the line, the bus's voltages in the map (and, when asked,
+// the line's phase A); then the spare takes the bus's ID, so that Update
+// keeps the sensor's and renumbers the bus.
+namespace {
+struct BusTakenBySensor {
+  WirBuilder b;
+  uint32_t bus = 0, line = 0;
+  explicit BusTakenBySensor(bool mapLine) {
+    using namespace wir;
+    bus = b.Bus("母线");
+    const uint32_t pt = b.PT(bus, "母线PT", 0, ROLE_BUS_U);
+    line = b.Line("线路", bus);
+    const uint32_t ct = b.CT(line, "线路CT", 0, ROLE_LINE_I1);
+    const uint32_t spare = b.DC(line, "直流", SENSOR_DCV);
+    for (int i = 0; i < 3; ++i) b.AChnl(i, pt, static_cast<uint8_t>(Q_UA + i));
+    for (int i = 0; i < 3; ++i) b.AChnl(3 + i, ct, static_cast<uint8_t>(Q_IA + i));
+    b.Map(0, bus, pt, ROLE_BUS_U, CRIT_VOLTAGE);
+    if (mapLine) b.Map(3, line, ct, ROLE_LINE_I1, CRIT_LINE);
+    EXPECT_EQ(b.File().U1U2CHMapClean(), mapLine ? 2 : 1);
+    b.U2(spare).dwID = bus;
+  }
+};
+}  // namespace
+
+// Map entries that were valid when read but lead nowhere once Update has
+// renumbered a duplicate unit ID: the map is derived from the channels as a
+// missing one is, rather than left empty for the next Update to derive.
+TEST(Update, MapLeftEmptyByRenumberingIsDerived) {
+  using namespace wir;
+  BusTakenBySensor s(false);
+  const uint32_t line = s.line;
+  WirBuilder& b = s.b;
+
+  CWIRFile& f = b.File();
+  f.Update();
+  ASSERT_EQ(f.GetCount(12), 3) << "the line's three phase currents";
+  const auto* e = static_cast<U1U2CH_MAP*>(f.GetUnit(12));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Val(e[i].dwU1ID), line);
+    EXPECT_EQ(Val(e[i].wKind), CRIT_LINE);
+  }
+  const std::vector<uint8_t> once = Image(f);
+  f.Update();
+  EXPECT_EQ(Image(f), once) << "a second Update changes nothing";
+}
+
+// The same file read: the reader cleans the map before Update renumbers, so
+// the read must clean it again after the renumbering, not trust the first
+// clean.
+TEST(Update, ReadCleansTheMapAgainAfterRenumbering) {
+  BusTakenBySensor s(true);
+  const uint32_t line = s.line;
+  const std::vector<uint8_t> image = s.b.Image();
+
+  CWIRFile f;
+  qxcore::MemFile m(image.data(), image.size());
+  ASSERT_EQ(f.Read(m), 1);
+  ASSERT_EQ(f.GetCount(12), 1) << "only the line's entry leads somewhere";
+  EXPECT_EQ(Val(static_cast<U1U2CH_MAP*>(f.GetUnit(12))->dwU1ID), line);
+  const std::vector<uint8_t> once = Image(f);
+  f.Update();
+  EXPECT_EQ(Image(f), once) << "the read left nothing for Update to do";
 }

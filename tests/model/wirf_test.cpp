@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/wirfile.h"
 #include "platform/core/file.h"
@@ -167,18 +168,64 @@ TEST(Wirf, MapSectionOnlyForTheTypesThatCarryIt) {
   }
 }
 
-TEST(Wirf, SaveSetsTheCounterToOneAboveTheLargestId) {
-  WirBuilder b;
-  UNIT1_STRUCT u{};
-  u.byType = wir::UNIT_BUS;
-  b.Unit(u);
-  b.Unit(u);
-  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].dwID = 3;
-  static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[1].dwID = 9;
-  b.Head().dwUID = 12;
-  std::vector<uint8_t> img = b.Image();
-  EXPECT_EQ(Peek<uint32_t>(img, 196), 10u);
-  EXPECT_EQ(Val(b.Head().dwUID), 10u);
+TEST(Wirf, SaveSetsTheCounterToOneAboveEveryIdTheConfigurationNames) {
+  // Units 3 and 9; each case adds one more reference. A free channel's stale
+  // sensor field names nothing.
+  struct Case {
+    const char* what;
+    void (*refer)(WirBuilder&);
+    uint32_t counter;
+  };
+  const Case cases[] = {
+      {"units only", [](WirBuilder&) {}, 10},
+      {"analog channel", [](WirBuilder& b) { b.AChnl(4, 12, wir::Q_IA); }, 13},
+      {"digital channel", [](WirBuilder& b) { b.DChnl(2, 14); }, 15},
+      {"free channel", [](WirBuilder& b) { b.AChnl(5, 20, wir::Q_IA).byUsed = 0; }, 10},
+  };
+  for (const Case& c : cases) {
+    WirBuilder b;
+    UNIT1_STRUCT u{};
+    u.byType = wir::UNIT_BUS;
+    b.Unit(u);
+    b.Unit(u);
+    static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[0].dwID = 3;
+    static_cast<UNIT1_STRUCT*>(b.File().GetUnit(1))[1].dwID = 9;
+    b.Head().dwUID = 12;
+    c.refer(b);
+    std::vector<uint8_t> img = b.Image();
+    EXPECT_EQ(Peek<uint32_t>(img, 196), c.counter) << c.what;
+    EXPECT_EQ(Val(b.Head().dwUID), c.counter) << c.what;
+  }
+}
+
+// A deleted line leaves its channel wired to the removed CT; the CT's ID is
+// not handed out again, whether the counter comes from a Save or from a file
+// whose counter is below it.
+TEST(Wirf, RemovedSensorsIdStillNamedByAChannelIsNotReused) {
+  for (bool fromFile : {false, true}) {
+    WirBuilder b;
+    const uint32_t bus = b.Bus("B");
+    const uint32_t line = b.Line("L", bus);
+    const uint32_t ct = b.CT(line, "CT");
+    ASSERT_EQ(ct, 3u);
+    b.AChnl(4, ct, wir::Q_IA);
+    ASSERT_EQ(b.File().RemoveUnit(ct), 1);
+    ASSERT_EQ(b.File().RemoveUnit(line), 1);
+    std::vector<uint8_t> img = b.Image();
+    std::unique_ptr<CWIRFile> f;
+    if (fromFile) {
+      Poke<uint32_t>(img, 196, 2);  // as an older Save wrote it
+      f = ReadImage(img);
+      ASSERT_TRUE(f) << "read";
+    }
+    CWIRFile& file = fromFile ? *f : b.File();
+    UNIT2_STRUCT s{};
+    s.byKind = wir::SENSOR_CT;
+    s.dwOwner = bus;
+    ASSERT_EQ(file.SaveUnit(s), 1);
+    EXPECT_GT(Val(s.dwID), 3u) << (fromFile ? "read" : "saved");
+    EXPECT_EQ(Val(static_cast<CHNL_STRUCT*>(file.GetUnit(3))[4].dwU2ID), 3u);
+  }
 }
 
 TEST(Wirf, SaveTimeComesFromTheClock) {
@@ -286,6 +333,37 @@ TEST(Wirf, FailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(small.File().GetTime(), time);
 }
 
+// A head without analog boards marks an old file, whose one board count
+// serves both blocks, so digital boards alone would be written as a file that
+// reads back without them (and that CheckFile refuses). Save refuses such a
+// configuration and leaves the previous file as it was.
+TEST(Wirf, SaveRefusesDigitalBoardsWithoutAnAnalogBoard) {
+  wirfix::TempDir dir;
+  const std::string path = dir.File("wiring.wirf");
+  WirBuilder kept(wir::RT_RE3R, 1, 1);
+  ASSERT_TRUE(kept.WriteTo(path));
+  const std::vector<uint8_t> before = wirfix::ReadBytes(path);
+
+  WirBuilder b(wir::RT_RE3R, 0, 1);
+  b.DChnl(0, 0, wir::DF_PLAIN, "开关");
+  qxcore::MemFile m;
+  EXPECT_EQ(b.File().Save(m), 0);
+  EXPECT_EQ(b.File().Save(path.c_str()), 0);
+  EXPECT_EQ(wirfix::ReadBytes(path), before);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"wiring.wirf"});
+
+  // No boards at all, and analog boards alone, still save and read back.
+  for (uint8_t a : {0, 1}) {
+    WirBuilder c(wir::RT_RE3R, a, 0);
+    std::vector<uint8_t> image = SaveImage(c.File());
+    CWIRFile r;
+    qxcore::MemFile in(image.data(), image.size());
+    ASSERT_EQ(r.Read(in), 1) << int(a);
+    EXPECT_EQ(r.GetCount(10), a);
+    EXPECT_EQ(r.GetCount(11), 0);
+  }
+}
+
 TEST(Wirf, OldHeadTakesItsBoardsFromWDSP) {
   WirBuilder b(wir::RT_RE3R, 2, 2);
   std::vector<uint8_t> img = b.Image();
@@ -306,6 +384,41 @@ TEST(Wirf, OldHeadTakesItsBoardsFromWDSP) {
   EXPECT_EQ(f.GetCount(3), 32);
   EXPECT_EQ(f.GetCount(4), 64);
   EXPECT_STREQ(f.GetHead()->szVersion, "2.00");
+}
+
+// An old head (both board bytes zero) is sized by wDSP alone: the check
+// accepts it on that size, and the reader must then take its channel counts
+// from wDSP too, whatever the channel count fields hold.
+TEST(Wirf, OldHeadIsReadWithTheSectionsItWasCheckedWith) {
+  WirBuilder b(wir::RT_RE3R, 1, 1);
+  uint32_t line = b.Line("line");
+  uint32_t ct = b.CT(line, "ct", 0, wir::ROLE_LINE_I1);
+  b.AChnl(15, ct, wir::Q_IC, "ic");
+  b.DChnl(0, ct, wir::DF_TRIP_A, "trip", wir::SIG_PROTECTION);
+  const std::vector<uint8_t> written = b.Image();
+  // Channel counts that the old head does not go by: within the boards (the
+  // sections would be read from the wrong offsets) and beyond them.
+  const uint16_t counts[][2] = {{12, 32}, {12, 40}, {0, 20}};
+  for (const auto& c : counts) {
+    SCOPED_TRACE(testing::Message() << "nAC " << c[0] << ", nDC " << c[1]);
+    std::vector<uint8_t> img = written;
+    wirfix::Poke<uint8_t>(img, 210, 0);
+    wirfix::Poke<uint8_t>(img, 211, 0);
+    wirfix::Poke<uint16_t>(img, 212, c[0]);
+    wirfix::Poke<uint16_t>(img, 214, c[1]);
+    TempDir dir;
+    const std::string path = dir.File("old.wirf");
+    ASSERT_TRUE(wirfix::WriteBytes(path, img));
+    ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+    CWIRFile f;
+    ASSERT_EQ(f.Read(path.c_str()), 1);
+    EXPECT_EQ(f.GetCount(3), 16);
+    EXPECT_EQ(f.GetCount(4), 32);
+    ASSERT_NE(f.GetAChnl(15), nullptr);
+    EXPECT_STREQ(f.GetAChnl(15)->szName, "ic");
+    ASSERT_NE(f.GetDChnl(0), nullptr);
+    EXPECT_STREQ(f.GetDChnl(0)->szName, "trip");
+  }
 }
 
 namespace {

@@ -59,16 +59,6 @@ bool PumpedBlockStale(CWIRFile& f) {
   return false;
 }
 
-// True when the configured channels near `row` (any group the group
-// dialog may take around it) do not all name the same sensor: the group
-// dialog shows one sensor, and its OK gives it to all.
-bool MixedGroup(CWIRFile& f, int row) {
-  std::set<uint32_t> sensors;
-  for (int i = std::max(0, row - 3); i <= row + 3 && i < f.GetCount(3); ++i)
-    if (const CHNL_STRUCT* c = f.GetAChnl(i); c && c->byUsed) sensors.insert(wirfix::Val(c->dwU2ID));
-  return sensors.size() > 1;
-}
-
 std::set<uint32_t> IDsOf(CWIRFile& f) {
   std::set<uint32_t> ids;
   auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
@@ -413,6 +403,8 @@ void Driver::DriveDialog(qxfw::Dialog& d) {
   if (top) {
     topDialogs_++;
     lastTopTemplate_ = id;
+    // The group dialog offers Delete only on a configured group.
+    if (id == 645) configuredGroup_ = d.item(6012) && !d.item(6012)->isHidden();
   }
   if (p == Plan::TouchOK || p == Plan::TouchCancel) TouchControls(d, !top);
   if (d.isVisible()) {
@@ -723,10 +715,6 @@ Expect Driver::ChannelDialog(bool analog) {
                 s ? "exists" : "none", s ? s->byKind : 0, s ? wirfix::Val(s->dwOwner) : 0, u ? u->byType : 0,
                 u ? u->bySubType : 0);
   }
-  // An analog channel without a sensor (none yet, or removed) shows the
-  // new-sensor item: its OK makes that sensor.
-  const bool dangling = analog && used && !File()->GetUnit2(c->dwU2ID);
-  mixedGroup_ = analog && MixedGroup(*File(), row);
   Plan p = RandomPlan(used);
   SetPlan(p);
   if (Chance(50)) {
@@ -736,7 +724,7 @@ Expect Driver::ChannelDialog(bool analog) {
   } else {
     Command(ID_ONE_CHANNEL);
   }
-  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel || (p == Plan::UntouchedOK && used && !dangling);
+  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel || (p == Plan::UntouchedOK && used);
   return e;
 }
 
@@ -744,11 +732,11 @@ Expect Driver::ChannelGroup() {
   int row = SelectRow(true, Chance(50));
   Expect e;
   if (row < 0) return e;
-  mixedGroup_ = MixedGroup(*File(), row);
-  Plan p = RandomPlan(false);
+  Plan p = RandomPlan(true);
   SetPlan(p);
   Command(ID_CHANNEL_GROUP);
-  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel;
+  // An untouched OK makes a new group, and keeps a configured one.
+  e.unchanged = p == Plan::Cancel || p == Plan::TouchCancel || (p == Plan::UntouchedOK && configuredGroup_);
   return e;
 }
 
@@ -763,7 +751,6 @@ Expect Driver::ChannelEdit(bool analog) {
   if (k == 1 || k == 3) script_->Push(yes ? IDYES : IDNO);
   Command(cmds[k]);
   Expect e;
-  e.editsInViewing = k != 0;
   const bool asked = (k == 1 || k == 3) && script_->Pending() == 0;
   e.unchanged = k == 0 || (asked && !yes);
   return e;
@@ -776,7 +763,6 @@ Expect Driver::DigitalAll() {
   Command(del ? ID_DELETE_ALL : ID_DEFAULT_DEFINITIONS);
   Expect e;
   e.boxesAllowed = true;
-  e.editsInViewing = true;
   return e;
 }
 
@@ -795,7 +781,6 @@ Expect Driver::ImportIni(int which) {
   Command(which == 0 ? ID_IMPORT_SV_INI : which == 1 ? ID_IMPORT_GOOSE_INI : ID_IMPORT_DAU);
   Expect e;
   e.unchanged = cancel;
-  e.editsInViewing = true;
   return e;
 }
 
@@ -892,7 +877,6 @@ bool Driver::RunStep(int index, const Action& a) {
   CWIRFile* f = File();
   const std::vector<uint8_t> before = wirfix::Snapshot(*f);
   const std::set<uint32_t> idsBefore = IDsOf(*f);
-  const int sensorsBefore = f->GetCount(2);
   const bool pumpedStale = PumpedBlockStale(*f);
   const bool modifiedBefore = Doc()->IsModified();
   qxfw::prompt::Script script;
@@ -900,7 +884,7 @@ bool Driver::RunStep(int index, const Action& a) {
   boxesAllowed_ = false;
   topDialogs_ = 0;
   lastTopTemplate_ = 0;
-  mixedGroup_ = false;
+  configuredGroup_ = false;
   topEndedByPlan_ = false;
   refusedOK_ = false;
   stuckDialog_ = false;
@@ -943,29 +927,9 @@ bool Driver::RunStep(int index, const Action& a) {
   bool mustKeep = e.unchanged;
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
-  // Open faults, tolerated until they are mended elsewhere: an untouched OK
-  // of the digital channel dialog rewrites the stored normal state and the
-  // sensor a unit's channel names, and the unit-channel dialog drops map
-  // entries of channels its grids do not show.
-  static const std::set<int> rewriteOnOK = {614, 648};
-  if (!options_.strict) {
-    if (plan_ == Plan::UntouchedOK && rewriteOnOK.count(lastTopTemplate_)) mustKeep = false;
-    // The instrument-transformer list takes its working copy back when the
-    // counts differ, and the copy's normalisation can change them.
-    if (lastTopTemplate_ == 640) mustKeep = false;
-  }
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
-  if (lastTopTemplate_ == 645 && plan_ == Plan::UntouchedOK && mixedGroup_) mustKeep = false;
-  if (!options_.strict && plan_ == Plan::UntouchedOK) {
-    // Open: the channel dialogs show the new-sensor item when they cannot
-    // list the channel's sensor (of another kind, or on a unit the kind
-    // excludes), and the group dialog shows the unit's frequency, so their
-    // OK makes a sensor or takes that frequency.
-    if (lastTopTemplate_ == 646 && f->GetCount(2) > sensorsBefore) mustKeep = false;
-    if (lastTopTemplate_ == 645) mustKeep = false;
-  }
-  // Viewing mode leaves the channel lists' edit commands and the imports
-  // working; everything else keeps every byte.
+  // In viewing mode nothing but saving and opening another file changes a
+  // byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
   if (mustKeep && before != after) Fail(index, "the configuration changed: " + Hex(before, after, f));
   if (mustKeep && modifiedAfter != modifiedBefore && !reopened_)

@@ -104,7 +104,7 @@ class Driver {
   bool boxesAllowed_ = false;    // the step typed values that may be refused
   int topDialogs_ = 0;           // dialogs opened by the step itself
   int lastTopTemplate_ = 0;
-  bool mixedGroup_ = false;      // the channels around the row have several sensors
+  bool configuredGroup_ = false;  // the group dialog opened on configured channels
   bool topEndedByPlan_ = false;  // the driver, not a button of it, ended the dialog
   bool refusedOK_ = false;
   bool stuckDialog_ = false;

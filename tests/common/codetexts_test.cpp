@@ -1,4 +1,4 @@
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/textutil.h"
+#include "common/textutil.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 
 #include <cstdio>
 
-#include "editor/textutil.h"
+#include "common/textutil.h"
 
 const DEV_MODEL_ROW g_DevModelTable[kDevModelCount] = {
     {5, "VA-3", "VA-3嵌入式线路故障录波分析装置(2.X版)"},

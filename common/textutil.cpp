@@ -1,21 +1,22 @@
-#include "editor/textutil.h"
+#include "common/textutil.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QComboBox>
+#include <cstdio>
 #include <cstring>
 #include <future>
 
+#include "model/records.h"
+#include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
 const char g_ForbiddenNameChars[] = ", < > ? * | \\ / . : ";
 
 namespace {
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 bool IsForbiddenNameChar(char c) {
   for (const char* p = g_ForbiddenNameChars; *p != '\0'; p += 2) {
@@ -25,13 +26,20 @@ bool IsForbiddenNameChar(char c) {
   return false;
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
+
+std::string FormatCapped(size_t cap, const char* format, va_list args) {
+  std::vector<char> buf(cap);
+  std::vsnprintf(buf.data(), cap, format, args);
+  return buf.data();
+}
+
+std::string NumG(double v) { return qxcore::FormatG(v); }
+std::string NumD(long long v) { return std::to_string(v); }
 
 size_t GbkCharSize(const char* p) {
   if (p[0] == '\0') return 0;
-  return IsGbkLead(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
+  return wir::IsGbkLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0' ? 2 : 1;
 }
 
 std::string NameCharsMessage(const char* name) {
@@ -141,20 +149,7 @@ int SelectComboString(QComboBox* box, const char* text) {
 }
 
 bool GbkNamesEqualNoCase(const char* a, size_t aMax, const char* b, size_t bMax) {
-  const size_t aLen = strnlen(a, aMax);
-  const size_t bLen = strnlen(b, bMax);
-  if (aLen != bLen) return false;
-  size_t i = 0;
-  while (i < aLen) {
-    if (IsGbkLead(static_cast<unsigned char>(a[i])) && i + 1 < aLen) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      i += 2;
-    } else {
-      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-      i += 1;
-    }
-  }
-  return true;
+  return wir::GbkEqualNoCase(a, strnlen(a, aMax), b, strnlen(b, bMax));
 }
 
 const char* GetWindingText(unsigned code) {

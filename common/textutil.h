@@ -7,12 +7,13 @@
 // user types: TrimRight it; an empty result is refused with the caller's own
 // message; CheckNameChars must accept it; it is stored with wir::SetName
 // (model/records.h: at most 47 bytes, cut at a GBK character boundary).
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "editor/codetexts.h"
+#include "common/codetexts.h"
 
 class QComboBox;
 class CWIRFile;
@@ -40,6 +41,15 @@ int CheckNameChars(const char* name);
 // Removes trailing blanks (the space character only) in place.
 void TrimRight(char* text);
 void TrimRight(std::string& text);
+
+// vsnprintf into a std::string of at most `cap` - 1 bytes (cut where
+// vsnprintf cuts); `cap` must be at least 1.
+std::string FormatCapped(size_t cap, const char* format, va_list args);
+
+// Numbers of the exported files and the printed report: "%g" (locale free)
+// and a whole number in decimal. (Name fields: wir::FieldText.)
+std::string NumG(double v);
+std::string NumD(long long v);
 
 // Starts `proc(arg)` on a new detached thread, as the runtime's thread start
 // did; `flags` must be 0 (run at once). Returns a non-zero handle, 0 on

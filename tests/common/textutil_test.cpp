@@ -1,4 +1,4 @@
-#include "editor/textutil.h"
+#include "common/textutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // FindU2ByName lives apart from the other text helpers so that users of
 // those do not pull in the configuration object.
-#include "editor/textutil.h"
+#include "common/textutil.h"
 #include "model/wirfile.h"
 
 #include <cstring>

@@ -35,7 +35,7 @@ int Index(qxfw::Dialog& d, int id, const char* gbk) { return Combo(d, id)->findT
 
 }  // namespace
 
-TEST(ReviewChannelDialogs, SensorChangeKeepsThePickedQuantityAndFrequency) {
+TEST(ChannelSensorChange, SensorChangeKeepsThePickedQuantityAndFrequency) {
   ScopedMode mode(false);
   TwoPTs s;
   CAChnlDlg dlg(&s.f(), 1);
@@ -58,7 +58,7 @@ TEST(ReviewChannelDialogs, SensorChangeKeepsThePickedQuantityAndFrequency) {
   EXPECT_FLOAT_EQ(freq, 60.0f);
 }
 
-TEST(ReviewChannelDialogs, GroupSensorChangeKeepsTheTypedFrequency) {
+TEST(ChannelSensorChange, GroupSensorChangeKeepsTheTypedFrequency) {
   ScopedMode mode(false);
   TwoPTs s;
   CAChnlGroupDlg dlg(&s.f(), 0, 3);

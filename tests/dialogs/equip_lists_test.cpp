@@ -14,7 +14,7 @@ using qxfw::prompt::Script;
 
 // The transformer's kind follows the dialog that edits it: its list is
 // shown but cannot be changed, so OK keeps the subtype of the dialog.
-TEST(ReviewEquip, TransformerKindListIsDisabled) {
+TEST(EquipLists, TransformerKindListIsDisabled) {
   for (uint8_t sub : {wir::TRN_MAIN, wir::TRN_STATION, wir::TRN_EXCITATION}) {
     SCOPED_TRACE(static_cast<int>(sub));
     wirfix::WirBuilder b;
@@ -37,7 +37,7 @@ TEST(ReviewEquip, TransformerKindListIsDisabled) {
 
 // A stored frequency that only begins a list entry ("40" of "400.00", "5" of
 // "50.00") is shown and stored as it is; one equal to an entry picks it.
-TEST(ReviewEquip, StoredFrequencyIsKeptThroughOK) {
+TEST(EquipLists, StoredFrequencyIsKeptThroughOK) {
   struct Case {
     double stored;
     const char* shown;
@@ -88,7 +88,7 @@ std::set<int> EnabledIds(const qxfw::Dialog& dlg) {
 
 // Viewing mode disables each dialog's own list of controls and OK; every
 // other control keeps its state, Cancel included.
-TEST(ReviewEquip, ViewingModeDisablesEachDialogsList) {
+TEST(EquipLists, ViewingModeDisablesEachDialogsList) {
   struct Case {
     int templateId;
     uint8_t type, subtype;
@@ -130,7 +130,7 @@ TEST(ReviewEquip, ViewingModeDisablesEachDialogsList) {
 
 // An auxiliary exciter has no neutral current: its row is hidden with the
 // cross and a stored neutral current transformer is marked for removal.
-TEST(ReviewEquip, AuxiliaryExciterDropsItsNeutralCurrent) {
+TEST(EquipLists, AuxiliaryExciterDropsItsNeutralCurrent) {
   wirfix::WirBuilder b;
   const uint32_t exc = b.Exciter("1#励磁机");
   const uint32_t neutral = b.CT(exc, "1#励磁机中性点电流", 0, 211);

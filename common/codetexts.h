@@ -40,7 +40,7 @@ extern const char* const g_SignalTypeNames[kSignalTypeCount];
 const char* SignalTypeName(int signalClass);
 
 // A {code, text} row of a code list (the digital flag lists). The rows are
-// native structures; FindCode5 (editor/textutil.h) walks arrays of them.
+// native structures; FindCode5 (common/textutil.h) walks arrays of them.
 struct CodeTextRow {
   uint8_t code;
   const char* text;
@@ -88,7 +88,7 @@ struct CodeTexts {
 extern const CodeTexts g_CodeTexts;
 
 // Winding connection texts by connection-group code (GetWindingText in
-// editor/textutil.h looks them up).
+// common/textutil.h looks them up).
 struct WindingTextRow {
   uint8_t code;
   const char* text;
