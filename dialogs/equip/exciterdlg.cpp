@@ -33,6 +33,7 @@ bool CExciterParamDlg::OnInitDialog() {
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   FillUnitCombo(itemAs<QComboBox>(IDC_EXC_GENERATOR), m_pWIRFile, "〈未关联任何发电机〉", m_pUnit->Exc.dwGenID,
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_GENERATOR; }, 0, true);
+  if (auto* gen = itemAs<QComboBox>(IDC_EXC_GENERATOR)) m_nLoadedGen = gen->currentIndex();
   SetupSensorGrid(4, 3, {160, 80, 80}, false);
   ApplyKindRule();
   // A stored exciter confirmed with the proposals shown for its missing
@@ -67,6 +68,9 @@ void CExciterParamDlg::OnOK() {
   if (m_nKind >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nKind);  // none chosen: the stored kind
   m_pUnit->dRatedU = KeptNumber(IDC_EXC_RATED_U, m_fRatedU);
   m_pUnit->Exc.dRatedFreq = KeptNumber(IDC_EXC_FREQ, freq);
-  m_pUnit->Exc.dwGenID = SelectedUnitID(itemAs<QComboBox>(IDC_EXC_GENERATOR));
+  // A generator list left as loaded keeps the stored ID, also one that names
+  // no generator of the configuration any more.
+  const auto* gen = itemAs<QComboBox>(IDC_EXC_GENERATOR);
+  if (!(m_bStoredUnit && gen && gen->currentIndex() == m_nLoadedGen)) m_pUnit->Exc.dwGenID = SelectedUnitID(gen);
   EndDialog(qxfw::IDOK);
 }

@@ -20,4 +20,5 @@ class CExciterParamDlg : public CEquipParamDlg {
   float m_fRatedU = 0;
   std::string m_strFreq;
   double m_dStoredU = 0, m_dStoredFreq = 0;  // as stored, before the proposals
+  int m_nLoadedGen = -1;                     // generator entry shown at first
 };

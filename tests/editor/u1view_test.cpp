@@ -249,6 +249,9 @@ TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
          const uint32_t ex = b.Exciter("1#励磁机", 0);
          b.U1(ex).dRatedU = 0;
        }},
+      // An exciter whose generator is gone: the list shows none, and an
+      // untouched OK keeps the stored ID.
+      {"exciter of a removed generator", 605, [](wirfix::WirBuilder& b) { b.Exciter("1#励磁机", 777); }},
       // A sensor whose owner is gone and that feeds no channel: the modify of
       // another unit is no reason to drop it.
       {"orphan sensor", 606,

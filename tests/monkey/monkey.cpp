@@ -484,6 +484,7 @@ void Driver::EndDialog(qxfw::Dialog& d, bool ok) {
         e->text().toDouble(&number);
         const QString text = number || e->text().isEmpty() ? RandomNumberText("1", false) : RandomName(false);
         Note("mend e" + std::to_string(CtrlId(e)) + "=" + text.toStdString());
+        refusedOK_ = true;
         qxfw::test::SetText(d, CtrlId(e), text);
       } else {
         break;
@@ -927,6 +928,8 @@ bool Driver::RunStep(int index, const Action& a) {
   bool mustKeep = e.unchanged;
   if (topDialogs_ > 0 && !topEndedByPlan_) mustKeep = false;  // a button of the dialog ended it
   if (reopened_) mustKeep = false;
+  // An OK refused on the values as loaded made the driver mend fields.
+  if (refusedOK_) mustKeep = false;
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
   // In viewing mode nothing but saving and opening another file changes a
   // byte.
