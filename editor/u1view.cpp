@@ -379,6 +379,25 @@ void StoreSensors(CWIRFile& f, std::vector<UNIT2_STRUCT>& sensors, uint32_t owne
   }
 }
 
+// Channels carry a copy of their unit's type and subtype: after the unit's
+// dialog changed them, every channel of the unit (a digital one also when it
+// is tied by the unit's own ID) takes the new values.
+void RefreshChannelUnitCopies(CWIRFile& f, const UNIT1_STRUCT& unit) {
+  auto refresh = [&](CHNL_STRUCT* c, const UNIT1_STRUCT* of) {
+    if (!c || !c->byUsed || !of || of->dwID != unit.dwID) return;
+    c->byU1Type = unit.byType;
+    c->byU1SubType = unit.bySubType;
+  };
+  for (int i = 0; i < f.GetCount(3); ++i) {
+    CHNL_STRUCT* c = f.GetAChnl(i);
+    if (c) refresh(c, f.GetUnit1(c));
+  }
+  for (int i = 0; i < f.GetCount(4); ++i) {
+    CHNL_STRUCT* c = f.GetDChnl(i);
+    if (c) refresh(c, DigitalChannelUnit(f, *c));
+  }
+}
+
 }  // namespace
 
 void CU1View::EditUnit(int type, int subtype) {
@@ -422,7 +441,11 @@ void CU1View::OnModifyUnit() {
   std::vector<UNIT2_STRUCT> sensors;
   const std::vector<uint8_t> before = ContentOf(*m_pWIRFile);
   if (RunEquipDialog(m_pWIRFile, unit, this, sensors) != IDOK) return;
-  if (UNIT1_STRUCT* target = m_pWIRFile->GetUnit1(id)) *target = unit;
+  if (UNIT1_STRUCT* target = m_pWIRFile->GetUnit1(id)) {
+    const bool retyped = target->byType != unit.byType || target->bySubType != unit.bySubType;
+    *target = unit;
+    if (retyped) RefreshChannelUnitCopies(*m_pWIRFile, unit);
+  }
   StoreSensors(*m_pWIRFile, sensors, id);
   // An OK that left every field as loaded changes nothing: the clean-ups
   // below would drop orphans and map entries that have nothing to do with it.

@@ -186,6 +186,33 @@ TEST_F(U1ViewTest, ModifyDropsEmptiedSensorsAndRefreshesTheChannelLists) {
   EXPECT_TRUE(Doc()->IsModified());
 }
 
+// Channels keep a copy of their unit's type and subtype; a subtype changed
+// through the unit's dialog reaches every channel of the unit, the digital
+// channel tied by the unit's own ID among them, and no other channel.
+TEST_F(U1ViewTest, ChangedSubtypeReachesTheChannelsOfTheUnit) {
+  wirfix::WirBuilder b;
+  const uint32_t exc = b.Exciter("1#励磁机");
+  const uint32_t other = b.Exciter("2#励磁机");
+  const uint32_t terminal = b.CT(exc, "机端", 0, 210, 2500, 1);
+  const uint32_t otherCT = b.CT(other, "机端", 0, 210, 2500, 1);
+  b.AChnl(0, terminal, wir::Q_IA);
+  b.AChnl(1, otherCT, wir::Q_IA);
+  b.DChnl(0, terminal);
+  b.DChnl(1, exc).byU1Type = wir::UNIT_EXCITER;
+  ASSERT_TRUE(OpenBuilt(b, "u1_subtype.wirf"));
+  qxfw::test::OnNextDialog(605, [](qxfw::Dialog& d) {
+    qxfw::test::Choose(d, IDC_EQ_KIND, 1);
+    qxfw::test::Press(d, qxfw::IDOK);
+  });
+  DoubleClickRow(0);
+  ASSERT_EQ(wirfix::Val(File().GetUnit1(exc)->bySubType), 1);
+  EXPECT_EQ(int(File().GetAChnl(0)->byU1SubType), 1);
+  EXPECT_EQ(int(File().GetDChnl(0)->byU1SubType), 1);
+  EXPECT_EQ(int(File().GetDChnl(1)->byU1SubType), 1);
+  EXPECT_EQ(int(File().GetAChnl(1)->byU1SubType), 0);
+  EXPECT_EQ(File().GetAChnl(0)->byU1Type, wir::UNIT_EXCITER);
+}
+
 // Opening every unit of the sample station and confirming it untouched
 // leaves the configuration, its sensors and its channel map, as it was.
 TEST_F(U1ViewTest, UntouchedModifyOfEverySampleUnitKeepsTheConfiguration) {
