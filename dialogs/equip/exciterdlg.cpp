@@ -71,6 +71,6 @@ void CExciterParamDlg::OnOK() {
   // A generator list left as loaded keeps the stored ID, also one that names
   // no generator of the configuration any more.
   const auto* gen = itemAs<QComboBox>(IDC_EXC_GENERATOR);
-  if (!(m_bStoredUnit && gen && gen->currentIndex() == m_nLoadedGen)) m_pUnit->Exc.dwGenID = SelectedUnitID(gen);
+  m_pUnit->Exc.dwGenID = m_bStoredUnit ? KeptUnitID(gen, m_nLoadedGen, m_pUnit->Exc.dwGenID) : SelectedUnitID(gen);
   EndDialog(qxfw::IDOK);
 }

@@ -59,7 +59,8 @@ bool CLineParamDlg::OnInitDialog() {
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_BUS; }, 0, false);
   FillUnitCombo(itemAs<QComboBox>(IDC_LINE_PARTNER), m_pWIRFile, "〈没有双回线〉", m_pUnit->Line.dwParallelID,
                 [](const UNIT1_STRUCT& u) { return u.byType == wir::UNIT_LINE; }, m_dwID, false);
-  if (auto* bus = itemAs<QComboBox>(IDC_LINE_BUS)) m_nBus = bus->currentIndex();
+  if (auto* bus = itemAs<QComboBox>(IDC_LINE_BUS)) m_nLoadedBus = m_nBus = bus->currentIndex();
+  if (auto* partner = itemAs<QComboBox>(IDC_LINE_PARTNER)) m_nLoadedPartner = partner->currentIndex();
   if (QWidget* name = item(IDC_EQ_NAME)) name->setFocus();
   SetupSensorGrid(3, 3, {160, 80, 80}, true);
   const UNIT1_LINE& l = m_pUnit->Line;
@@ -131,7 +132,10 @@ void CLineParamDlg::OnOK() {
     }
     return Refuse("额定电流参数无效！请重新设定！", IDC_LINE_RATED_I);
   }
-  const uint32_t busID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_BUS));
+  // Lists left as loaded keep the stored IDs, also ones that name no unit any
+  // more.
+  const uint32_t busID = m_bStoredUnit ? KeptUnitID(itemAs<QComboBox>(IDC_LINE_BUS), m_nLoadedBus, m_pUnit->Line.dwBusID)
+                                       : SelectedUnitID(itemAs<QComboBox>(IDC_LINE_BUS));
 
   if (!StoreSensors()) return;
   // Ties of the current transformers to the bus's voltage transformer.
@@ -165,7 +169,9 @@ void CLineParamDlg::OnOK() {
   StoreCommon();
   if (m_nKind >= 0) m_pUnit->bySubType = static_cast<uint8_t>(m_nKind);  // none chosen: the stored kind
   l.dwBusID = busID;
-  l.dwParallelID = SelectedUnitID(itemAs<QComboBox>(IDC_LINE_PARTNER));
+  const auto* partnerList = itemAs<QComboBox>(IDC_LINE_PARTNER);
+  l.dwParallelID =
+      m_bStoredUnit ? KeptUnitID(partnerList, m_nLoadedPartner, l.dwParallelID) : SelectedUnitID(partnerList);
   const bool feeder = m_nKind != 1 && m_nKind != 2;  // a bypass or coupler stores 0
   l.dLength = feeder ? KeptNumber(IDC_LINE_LENGTH, m_fLength) : 0.0;
   l.dR1 = KeptNumber(IDC_LINE_R1, m_fR1);

@@ -25,6 +25,7 @@ class CLineParamDlg : public CEquipParamDlg {
  private:
   int m_nKind = 0;
   int m_nBus = 0;
+  int m_nLoadedBus = -1, m_nLoadedPartner = -1;  // list entries shown at first
   float m_fLength, m_fR1, m_fR0, m_fX1, m_fX0, m_fC1, m_fC0, m_fG1, m_fG0, m_fRm, m_fXm;
   int m_nReactor = 0;
   float m_fReactorX, m_fRatedI, m_fRatedU;

@@ -42,3 +42,8 @@ uint32_t SelectedUnitID(const QComboBox* combo) {
   if (!combo || combo->currentIndex() < 0) return 0;
   return combo->currentData().toUInt();
 }
+
+uint32_t KeptUnitID(const QComboBox* combo, int loadedIndex, uint32_t storedID) {
+  if (combo && combo->currentIndex() == loadedIndex) return storedID;
+  return SelectedUnitID(combo);
+}

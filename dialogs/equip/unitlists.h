@@ -17,3 +17,7 @@ void FillUnitCombo(QComboBox* combo, CWIRFile* file, const char* noneText, uint3
                    const std::function<bool(const UNIT1_STRUCT&)>& accept, uint32_t excludeID, bool sorted);
 // Data of the selected item; 0 without selection.
 uint32_t SelectedUnitID(const QComboBox* combo);
+// The ID to store from a unit list: `storedID` while the list still shows the
+// entry it opened with (index `loadedIndex`), so that a reference to a unit
+// that is gone, shown as the none item, stays as stored; else the selection.
+uint32_t KeptUnitID(const QComboBox* combo, int loadedIndex, uint32_t storedID);

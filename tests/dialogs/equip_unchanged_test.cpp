@@ -275,6 +275,38 @@ TEST(UntouchedOK, RowWithoutStoredSensorAddsNone) {
   }
 }
 
+// A unit that names a bus, a parallel line or a generator no longer in the
+// configuration shows "none" in that list; left as shown, the OK keeps the
+// stored reference.
+TEST(UntouchedOK, ReferenceToARemovedUnitIsKept) {
+  const struct {
+    const char* what;
+    std::function<uint32_t(wirfix::WirBuilder&)> make;
+  } cases[] = {
+      {"line on a removed bus with a removed partner",
+       [](wirfix::WirBuilder& b) {
+         b.Bus("1#母线", 220);
+         const uint32_t id = b.Line("1#线路");
+         b.U1(id).Line.dwBusID = 77;
+         b.U1(id).Line.dwParallelID = 78;
+         b.U1(id).Line.dR0 = b.U1(id).Line.dX0 = 0.3;
+         Sensors(b, id, kPosLinePhase, {1, 2});
+         return id;
+       }},
+      {"exciter of a removed generator",
+       [](wirfix::WirBuilder& b) {
+         const uint32_t id = b.Exciter("1#励磁机");
+         b.U1(id).Exc.dwGenID = 79;
+         return id;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder b;
+    ExpectUntouchedOKKeeps(b, c.make(b));
+  }
+}
+
 // The user gives a missing row its sensor by choosing a rating, even the one
 // shown; a new unit gets the sensors of every row as shown.
 TEST(UntouchedOK, ChosenRatingOrNewUnitAddsTheSensor) {
