@@ -237,6 +237,7 @@ void CAChnlGroupDlg::ApplyKind(int button) {
 
   chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnls[0].dwU2ID));
   OnSelchangeUnit();
+  m_bSecondaryAsLoaded = keep;
   m_pGrid->viewport()->update();
 }
 
@@ -278,6 +279,7 @@ void CAChnlGroupDlg::OnSelchangeSensor() {
   const int sel = m_cbSensor->currentIndex();
   if (sel == m_nSensorIndex) return;
   m_nSensorIndex = sel;
+  m_bSecondaryAsLoaded = false;
   // A frequency the user typed stays when the values go back to the controls.
   m_strFreq = GetDlgItemText(6141);
   const bool voltage = IsVoltage();
@@ -335,7 +337,11 @@ void CAChnlGroupDlg::OnKillfocusSecondary() {
       return;
     }
     m_strSecondary = text;
+    m_bSecondaryAsLoaded = false;
   }
+  // Channels rated apart from their sensor keep their ratings until the user
+  // gives a secondary value.
+  if (m_bSecondaryAsLoaded) return;
   const double rated = voltage ? 1000.0 * x / std::sqrt(3.0) : x;
   const double range = voltage ? 180.0 : 40.0 * x;
   bool changed = false;

@@ -50,6 +50,9 @@ class CAChnlGroupDlg : public qxfw::Dialog {
   std::string m_strOpenState;
   bool m_bStoredFreq = false;  // the next unit fill shows the group's own frequency
   std::string m_strStoredFreq;  // the frequency text shown from the channels, empty once another is shown
+  // The secondary value shows the stored sensor's over the stored channels, and
+  // nobody has typed or picked another: its focus-loss rule leaves the ratings.
+  bool m_bSecondaryAsLoaded = false;
   int m_nAppliedKind = -1;
   int m_bNewGroup = 0;
   int m_nPosIndex = -1;

@@ -499,3 +499,54 @@ TEST_F(GroupDlgTest, ConfiguredGroupShowsAndKeepsItsOwnFrequency) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ch(i).fFreq, 60.0f) << i;
   EXPECT_STREQ(ch(1).szName, "母线Ub新");
 }
+
+// A current group whose channels are rated apart from their CT's secondary
+// value: an untouched OK (the focus leaves the secondary value for the
+// button) keeps every rating and range, and a value the user typed, even one
+// typed back to the shown value, still sets them.
+TEST(GroupDlgRatingTest, SecondaryValueLeftAsShownKeepsTheChannelsRatings) {
+  ScopedMode mode{false};
+  struct Case {
+    const char* what;
+    double secondary, rated, range;
+    std::vector<const char*> typed;  // empty: untouched
+    double wantRated, wantRange;
+  };
+  const Case cases[] = {
+      {"1 A CT, 5 A channels, untouched", 1, 5, 100, {}, 5, 100},
+      {"5 A CT, 1 A channels, untouched", 5, 1, 50, {}, 1, 50},
+      {"1 A CT, 5 A channels, typed away and back", 1, 5, 100, {"2", "1"}, 1, 40},
+      {"1 A CT, 5 A channels, typed", 1, 5, 100, {"2"}, 2, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder w;
+    const uint32_t l = w.Line("线路一");
+    const uint32_t ct = w.CT(l, "线路一CT", 0, wir::ROLE_LINE_I1, 600, c.secondary);
+    const char* names[] = {"Ia", "Ib", "Ic"};
+    for (int i = 0; i < 3; ++i) {
+      CHNL_STRUCT& chnl = w.AChnl(4 + i, ct, static_cast<uint8_t>(wir::Q_IA + i), names[i]);
+      chnl.dRated = c.rated;
+      chnl.dRange = c.range;
+    }
+    const std::vector<uint8_t> before = wirfix::Snapshot(w.File());
+    qxfw::prompt::Script script;
+    CAChnlGroupDlg dlg(&w.File(), 4, 3);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      ASSERT_TRUE(HasFocus(d, 6039));
+      for (const char* t : c.typed) TypeCombo(d, 6039, t);
+      if (!c.typed.empty()) Combo(d, 6039)->setFocus();
+      Press(d, qxfw::IDOK);
+    });
+    for (const auto& p : script.Prompts()) ADD_FAILURE() << p.text;
+    if (c.typed.empty()) {
+      EXPECT_EQ(rc, qxfw::IDCANCEL);
+      EXPECT_EQ(wirfix::Snapshot(w.File()), before);
+    }
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Val(w.File().GetAChnl(4 + i)->dRated), c.wantRated);
+      EXPECT_EQ(Val(w.File().GetAChnl(4 + i)->dRange), c.wantRange);
+    }
+  }
+}
