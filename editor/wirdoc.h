@@ -16,10 +16,6 @@
 
 class CWIRFrame;
 
-// Every byte of a configuration's content (head, records, channels, map,
-// extension data), to see whether a dialog changed it.
-std::vector<uint8_t> ContentOf(CWIRFile& f);
-
 class CWIRDoc : public qxfw::Document {
  public:
   CWIRDoc();

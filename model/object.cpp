@@ -386,3 +386,20 @@ void* CWIRFile::GetExData(uint32_t& size) {
   size = static_cast<uint32_t>(m_ExData.size());
   return m_ExData.empty() ? nullptr : m_ExData.data();
 }
+
+std::vector<uint8_t> ContentOf(CWIRFile& f) {
+  std::vector<uint8_t> out;
+  auto add = [&out](const void* p, size_t n) {
+    if (p) out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
+  add(f.GetHead(), sizeof(ZA2VOZI_HEAD));
+  add(f.GetUnit(1), f.GetCount(1) * sizeof(UNIT1_STRUCT));
+  add(f.GetUnit(2), f.GetCount(2) * sizeof(UNIT2_STRUCT));
+  add(f.GetUnit(3), f.GetCount(3) * sizeof(CHNL_STRUCT));
+  add(f.GetUnit(4), f.GetCount(4) * sizeof(CHNL_STRUCT));
+  add(f.GetUnit(12), f.GetCount(12) * sizeof(U1U2CH_MAP));
+  uint32_t n = 0;
+  const void* ex = f.GetExData(n);
+  add(ex, n);
+  return out;
+}

@@ -324,3 +324,7 @@ QX_EXPORT uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kin
 // zsCode, the quantity code of its only channel (0 when it has not exactly
 // one); 0 when the combination has no role.
 uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCode);
+// Every byte of a configuration as one block: the head, the units, the
+// sensors, the analog and the digital channels, the map entries and the
+// extension data, in that order. Equal blocks mean an equal configuration.
+std::vector<uint8_t> ContentOf(CWIRFile& f);
