@@ -512,20 +512,24 @@ void CAChnlDlg::OnOK() {
 
   chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, s.dwID);
   if (unit && m_pPos) {
-    const uint32_t unitID = unit->dwID;
-    if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, m_pPos->wCode, m_pPos->wGroup, w.byCode)) {
-      e->wChnl = static_cast<uint16_t>(m_nChnl);
-      e->dwU2ID = s.dwID;
-    } else {
-      U1U2CH_MAP entry{};
-      entry.wChnl = static_cast<uint16_t>(m_nChnl);
-      entry.wRole = m_pPos->wCode;
-      entry.wKind = m_pPos->wGroup;
-      entry.byCode = w.byCode;
-      entry.byReversed = 0;
-      entry.dwU1ID = unitID;
-      entry.dwU2ID = s.dwID;
-      m_pFile->U1U2CHMapSave(entry);
+    U1U2CH_MAP entry{};
+    entry.wChnl = static_cast<uint16_t>(m_nChnl);
+    entry.wRole = m_pPos->wCode;
+    entry.wKind = m_pPos->wGroup;
+    entry.byCode = w.byCode;
+    entry.byReversed = 0;
+    entry.dwU1ID = unit->dwID;
+    entry.dwU2ID = s.dwID;
+    // A position the unit cannot hold as configured (a second branch of a
+    // side with one) gives the sensor its role but no entry yet; the entry
+    // follows from the role once the unit has that branch.
+    if (m_pFile->U1U2CHMapIsValid(&entry)) {
+      if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
+        e->wChnl = entry.wChnl;
+        e->dwU2ID = entry.dwU2ID;
+      } else {
+        m_pFile->U1U2CHMapSave(entry);
+      }
     }
   } else {
     m_pFile->U1U2CHMapFill();

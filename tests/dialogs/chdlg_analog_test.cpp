@@ -542,8 +542,11 @@ TEST_F(AChnlDlgTest, AnotherSensorTakesTheChannelOutOfTheOldUnitsEntries) {
     EXPECT_EQ(Val(s->dwOwner), bus2);
     EXPECT_EQ(s->byRole, wir::ROLE_BUS_U) << "the role reading would give it";
     const auto* maps = static_cast<const U1U2CH_MAP*>(st.f().GetUnit(12));
-    for (int i = 0; i < st.f().GetCount(12); ++i)
-      if (maps[i].wChnl == 0) EXPECT_NE(Val(maps[i].dwU1ID), st.bus);
+    for (int i = 0; i < st.f().GetCount(12); ++i) {
+      if (maps[i].wChnl == 0) {
+        EXPECT_NE(Val(maps[i].dwU1ID), st.bus);
+      }
+    }
     const U1U2CH_MAP* e = st.f().U1U2CHMapGet(bus2, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE, wir::Q_UA);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(Val(e->wChnl), 0);
@@ -572,8 +575,37 @@ TEST_F(AChnlDlgTest, HiddenPositionListGivesNoEntry) {
             qxfw::IDOK);
   ASSERT_EQ(Val(s_.ch(5).dwU2ID), pt2);
   const auto* maps = static_cast<const U1U2CH_MAP*>(s_.f().GetUnit(12));
-  for (int i = 0; i < s_.f().GetCount(12); ++i)
-    if (maps[i].wChnl == 5) EXPECT_EQ(maps[i].wRole, wir::ROLE_TRN_HV_U) << maps[i].wKind;
+  for (int i = 0; i < s_.f().GetCount(12); ++i) {
+    if (maps[i].wChnl == 5) {
+      EXPECT_EQ(Val(maps[i].wRole), wir::ROLE_TRN_HV_U) << Val(maps[i].wKind);
+    }
+  }
+}
+
+// A position the unit cannot hold yet (the second low-voltage branch of a
+// transformer with one) names the new sensor's role but gives no map entry;
+// every entry left is valid.
+TEST_F(AChnlDlgTest, PositionTheUnitCannotHoldGivesNoEntry) {
+  CAChnlDlg dlg(&s_.f(), 9);
+  ASSERT_EQ(RunDialog(dlg,
+                      [&](qxfw::Dialog& d) {
+                        Press(d, 6082);
+                        Choose(d, 6018, Index(d, 6018, "1#主变"));
+                        const int pos = Index(d, 6033, "低压侧２分支电流");
+                        ASSERT_GT(pos, 0);
+                        Choose(d, 6033, pos);
+                        Type(d, 6011, "主变低压侧２分支Ia");
+                        Press(d, qxfw::IDOK);
+                      }),
+            qxfw::IDOK);
+  const UNIT2_STRUCT* sensor = s_.f().GetUnit2(s_.ch(9).dwU2ID);
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_EQ(sensor->byRole, wir::ROLE_TRN_LV_I2);
+  const auto* maps = static_cast<const U1U2CH_MAP*>(s_.f().GetUnit(12));
+  for (int i = 0; i < s_.f().GetCount(12); ++i) {
+    EXPECT_TRUE(s_.f().U1U2CHMapIsValid(&maps[i])) << "entry " << i << " role " << Val(maps[i].wRole);
+    EXPECT_NE(Val(maps[i].wChnl), 9) << "entry " << i;
+  }
 }
 
 // A configured channel whose sensor the dialog cannot list shows the
