@@ -81,7 +81,8 @@ CWIRDoc::CWIRDoc() : m_pViewEvents(std::make_shared<Events>()) {
       {ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); }, [](CmdUI& ui) { ui.Enable(g_ShowFlags & SHOW_SAVE_AS); }},
       {ID_SAVE_AND_APPLY, [this] { OnSaveAndApply(); },
        [](CmdUI& ui) { ui.Enable((g_ShowFlags & SHOW_SAVE_APPLY) && g_hHostWnd && g_bChanged); }},
-      {ID_TOGGLE_MARK, [this] { OnToggleMark(); }},
+      // The mark marks the document modified: not while it is only viewed.
+      {ID_TOGGLE_MARK, [this] { OnToggleMark(); }, [](CmdUI& ui) { ui.Enable(!IsViewingMode()); }},
   });
   AddInterchangeCommands();
   AddAdvancedCommands();

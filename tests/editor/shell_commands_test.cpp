@@ -371,6 +371,23 @@ TEST_F(FrameCommands, StarMarkTogglesThePaneAndMarksModified) {
   EXPECT_TRUE(Doc()->IsModified());
 }
 
+// Viewing mode changes nothing, the modified state neither: the mark is off.
+TEST_F(FrameCommands, StarMarkIsOffInViewingMode) {
+  ASSERT_NE(Open(WriteWiringFile("star_view.wirf"), 0x3F1), nullptr);
+  Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+  Frame()->UpdateCmdUI();
+  EXPECT_FALSE(Doc()->IsCommandEnabled(ID_TOGGLE_MARK));
+  QTest::keyClick(Frame(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+  Drain();
+  EXPECT_EQ(Frame()->StatusText(1), "");
+  EXPECT_FALSE(Doc()->IsModified());
+  qxfw::prompt::Script script;
+  CloseBox();  // and the close asks nothing
+  EXPECT_TRUE(script.Prompts().empty());
+  EXPECT_FALSE(EditorOpen());
+}
+
 TEST_F(FrameCommands, CtrlSIsNotSave) {
   std::string path = WriteWiringFile("ctrl_s.wirf");
   ASSERT_NE(Open(path, 0x3F2), nullptr);

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAction>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -14,10 +16,13 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "editor/acview.h"
+#include "editor/print/printdialog.h"
 #include "editor/dcview.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
@@ -840,6 +845,249 @@ Expect Driver::SaveExt() {
   return e;
 }
 
+
+// ------------------------------------------------------------ commands that keep the configuration
+
+bool Driver::Gesture(unsigned id) {
+  Frame()->UpdateCmdUI();
+  QAction* a = Frame()->ActionFor(id);
+  if (!a || Chance(40)) return Command(id);
+  Note("(menu)");
+  if (!a->isEnabled()) {
+    Note("(disabled)");
+    return false;
+  }
+  a->trigger();
+  Drain();
+  return true;
+}
+
+void Driver::ReopenAfterClose(const std::string& path) {
+  Drain();
+  reopened_ = true;
+  reopenPath_ = path;
+  Note("reopen " + path.substr(path.rfind('/') + 1));
+  if (!Open(path, mode_)) stepFault_ = "the editor does not open " + path + " again";
+}
+
+Expect Driver::Print() {
+  ClickTab(Pick(4));
+  Note("print from tab " + std::to_string(Frame()->GetCurrentTab()));
+  PrintDialogScript::Answer a;
+  const int how = Pick(10);
+  std::string pdf;
+  if (how < 2) {
+    a.id = IDCANCEL;
+    Note("cancel");
+  } else {
+    a.choice.printToFile = true;
+    if (Chance(30)) a.choice.fromPage = a.choice.toPage = 1;
+    if (how < 4) {
+      Note("cancel the file");
+      script_->Push(IDCANCEL);
+    } else {
+      pdf = NextPath("pdf");
+      script_->Push(qxfw::prompt::Answer(IDOK, pdf));
+    }
+  }
+  PrintDialogScript dialogs({a});
+  Gesture(ID_FILE_PRINT);
+  Drain();  // the device form and the unit list pass print on to the analog list
+  if (dialogs.Dialogs().size() != 1)
+    stepFault_ = "print showed " + std::to_string(dialogs.Dialogs().size()) + " print dialogs";
+  struct stat st;
+  if (!pdf.empty() && (::stat(pdf.c_str(), &st) != 0 || st.st_size == 0)) stepFault_ = "print wrote no " + pdf;
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::PrintPreview() {
+  ClickTab(Pick(4));
+  const int tab = Frame()->GetCurrentTab();
+  Note("preview from tab " + std::to_string(tab));
+  bool shown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dlg = dynamic_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    shown = true;
+    if (Chance(50)) {
+      Note("escape");
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    } else {
+      Note("close");
+      dlg->close();
+    }
+  });
+  poll.start();
+  Gesture(ID_FILE_PRINT_PREVIEW);
+  Drain();
+  poll.stop();
+  if (!shown) stepFault_ = "print preview showed no preview";
+  if (Frame()->GetCurrentTab() != tab || !Frame()->GetTabView(tab)->isVisible())
+    stepFault_ = "after the preview the tab " + std::to_string(tab) + " is not shown";
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::PrintSetup() {
+  ClickTab(Pick(4));
+  const bool ok = Chance(60);
+  Note(std::string("print setup from tab ") + std::to_string(Frame()->GetCurrentTab()) + (ok ? " OK" : " cancel"));
+  PrintDialogScript::Answer a;
+  if (!ok) a.id = IDCANCEL;
+  PrintDialogScript dialogs({a});
+  const bool ran = Gesture(ID_FILE_PRINT_SETUP);
+  if (ran && (dialogs.Dialogs().size() != 1 || !dialogs.Dialogs()[0].setupOnly))
+    stepFault_ = "print setup showed no setup dialog";
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::StarMark() {
+  Note("star mark");
+  Frame()->UpdateCmdUI();
+  QTest::keyClick(Frame(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+  Drain();
+  Expect e;
+  e.bytesKept = true;  // the mark marks the document modified, and no record
+  return e;
+}
+
+Expect Driver::SaveAndApply() {
+  Expect e;
+  e.boxesAllowed = true;  // the device form may refuse its names
+  const bool yes = Chance(60);
+  std::string path = Doc()->GetPathName();
+  Note(std::string("save and apply ") + (yes ? "yes" : "no"));
+  script_->Push(yes ? IDYES : IDNO);
+  if (path.empty()) {
+    path = NextPath("wirf");
+    script_->Push(qxfw::prompt::Answer(IDOK, path));
+  }
+  Frame()->UpdateCmdUI();
+  QAction* a = Frame()->ActionFor(ID_SAVE_AND_APPLY);
+  if (!Frame()->IsCommandEnabled(ID_SAVE_AND_APPLY)) {
+    Note("(disabled)");
+    e.unchanged = true;
+    return e;
+  }
+  // The editor closes by a posted message: what it wrote is read here,
+  // before the close goes through.
+  if (a && Chance(50)) {
+    Note("(button)");
+    a->trigger();
+  } else {
+    Frame()->ExecuteCommand(ID_SAVE_AND_APPLY);
+  }
+  if (!yes) {
+    Drain();
+    e.unchanged = true;
+    return e;
+  }
+  // Saving puts the map in its file order: compare with what a save of the
+  // held configuration reads back as.
+  std::vector<uint8_t> held;
+  {
+    CWIRFile copy;
+    qxcore::MemFile m;
+    if (copy.Copy(File()) && copy.Save(m)) {
+      m.Seek(0, SEEK_SET);
+      CWIRFile read;
+      if (read.Read(m)) held = wirfix::Snapshot(read);
+    }
+  }
+  Drain();
+  if (Frame() && qxfw::IsWindow(Frame()->GetSafeHwnd())) return e;  // the device form or the file refused
+  savedPath_ = path;
+  ReopenAfterClose(path);
+  if (File()) {
+    std::vector<uint8_t> now = wirfix::Snapshot(*File());
+    for (auto* v : {&held, &now})
+      if (v->size() >= 226) std::fill(v->begin() + 222, v->begin() + 226, 0);  // the save time
+    if (now != held) stepFault_ = "the applied file differs from what the editor held: " + Hex(held, now, File());
+  }
+  e.editsInViewing = true;
+  return e;
+}
+
+Expect Driver::FileNew() {
+  Expect e;
+  e.boxesAllowed = true;
+  e.editsInViewing = true;  // another document comes in
+  const bool yes = Chance(50);
+  Note(std::string("new ") + (yes ? "yes" : "no"));
+  script_->Push(yes ? IDYES : IDNO);
+  const size_t asked = script_->Prompts().size();
+  if (!Gesture(ID_FILE_NEW)) return e;
+  if (!yes && script_->Prompts().size() > asked) {
+    e.unchanged = true;  // the edits were kept
+    return e;
+  }
+  reopened_ = true;  // an empty document
+  return e;
+}
+
+Expect Driver::OpenCfg() {
+  Note("open cfg");
+  Gesture(ID_OPEN_CFG);
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::About() {
+  SetPlan(RandomPlan(true));
+  Note("about");
+  Gesture(ID_APP_ABOUT);
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::AutoMatch() {
+  Frame()->UpdateCmdUI();
+  const bool on = Frame()->IsCommandEnabled(ID_AUTO_MATCH);
+  Note(std::string("auto match ") + (on ? "enabled" : "disabled"));
+  if (on) stepFault_ = "automatic matching is enabled, and does nothing";
+  Gesture(ID_AUTO_MATCH);
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::Help() {
+  Note("F1");
+  QWidget* target = QApplication::focusWidget();
+  QTest::keyClick(target && Frame()->isAncestorOf(target) ? target : Frame(), Qt::Key_F1);
+  Drain();
+  Expect e;
+  e.unchanged = true;
+  return e;
+}
+
+Expect Driver::Exit() {
+  Expect e;
+  e.boxesAllowed = true;
+  const bool yes = Chance(50);
+  Note(std::string("exit ") + (yes ? "yes" : "no"));
+  script_->Push(yes ? IDYES : IDNO);
+  std::string path = Doc()->GetPathName();
+  if (path.empty()) path = savedPath_.empty() ? path_ : savedPath_;
+  if (!Gesture(ID_APP_EXIT)) return e;
+  if (Frame() && qxfw::IsWindow(Frame()->GetSafeHwnd())) {
+    e.unchanged = true;  // a refused close keeps everything
+    return e;
+  }
+  ReopenAfterClose(path);
+  e.editsInViewing = true;
+  return e;
+}
+
 void Driver::BuildActions() {
   actions_ = {
       {"tab", 4, [this] { return SwitchTab(); }},
@@ -862,6 +1110,17 @@ void Driver::BuildActions() {
       {"save-as", 2, [this] { return SaveAs(); }},
       {"reopen", 2, [this] { return Reopen(); }},
       {"save-ext", 1, [this] { return SaveExt(); }},
+      {"print", 1, [this] { return Print(); }},
+      {"print-preview", 1, [this] { return PrintPreview(); }},
+      {"print-setup", 1, [this] { return PrintSetup(); }},
+      {"star-mark", 2, [this] { return StarMark(); }},
+      {"save-apply", 1, [this] { return SaveAndApply(); }},
+      {"new", 1, [this] { return FileNew(); }},
+      {"open-cfg", 1, [this] { return OpenCfg(); }},
+      {"about", 1, [this] { return About(); }},
+      {"auto-match", 1, [this] { return AutoMatch(); }},
+      {"help", 1, [this] { return Help(); }},
+      {"exit", 1, [this] { return Exit(); }},
   };
 }
 
@@ -890,6 +1149,8 @@ bool Driver::RunStep(int index, const Action& a) {
   refusedOK_ = false;
   stuckDialog_ = false;
   reopened_ = false;
+  reopenPath_.clear();
+  stepFault_.clear();
   ArmDialogs();
   Expect e = a.run();
   Drain();
@@ -907,6 +1168,7 @@ bool Driver::RunStep(int index, const Action& a) {
     Fail(index, "the editor closed");
     return false;
   }
+  if (!stepFault_.empty()) Fail(index, stepFault_);
   if (stuckDialog_) Fail(index, "a dialog stays open after Cancel");
   if (modalStuck_) Fail(index, "a window stayed open that nothing drove: " + modalStuckName_);
   if (topDialogs_ > 0 && plan_ != Plan::Cancel) boxesAllowed_ = true;  // a stored value may be refused
@@ -934,7 +1196,8 @@ bool Driver::RunStep(int index, const Action& a) {
   // In viewing mode nothing but saving and opening another file changes a
   // byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
-  if (mustKeep && before != after) Fail(index, "the configuration changed: " + Hex(before, after, f));
+  if ((mustKeep || (e.bytesKept && !reopened_)) && before != after)
+    Fail(index, "the configuration changed: " + Hex(before, after, f));
   if (mustKeep && modifiedAfter != modifiedBefore && !reopened_)
     Fail(index, std::string("the modified flag changed to ") + (modifiedAfter ? "set" : "clear"));
   if (e.mapComplete) {

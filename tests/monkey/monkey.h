@@ -53,6 +53,7 @@ struct Expect {
   bool boxesAllowed = false;     // message boxes may appear unanswered
   bool mapComplete = true;       // the channel map must be valid afterwards
   bool editsInViewing = false;   // a command that viewing mode leaves working
+  bool bytesKept = false;        // no byte may change; the modified flag may
 };
 
 class Driver {
@@ -114,6 +115,13 @@ class Driver {
   std::string reopenPath_;
   std::string savedPath_;
   std::set<uint32_t> removedIDs_;
+  std::string stepFault_;  // what the action itself saw go wrong
+
+  // Opens the editor again on `path` after the step closed it; the step
+  // then counts as bringing another file in.
+  void ReopenAfterClose(const std::string& path);
+  // Runs a command through its menu item or toolbar button, or by id.
+  bool Gesture(unsigned id);
 
   void BuildActions();
   bool RunStep(int index, const Action& a);
@@ -159,6 +167,17 @@ class Driver {
   Expect Reopen();
   Expect SaveExt();
   Expect SwitchTab();
+  Expect Print();
+  Expect PrintPreview();
+  Expect PrintSetup();
+  Expect StarMark();
+  Expect SaveAndApply();
+  Expect FileNew();
+  Expect OpenCfg();
+  Expect About();
+  Expect AutoMatch();
+  Expect Help();
+  Expect Exit();
 
   std::string WriteIni();
   std::string NextPath(const char* ext);
