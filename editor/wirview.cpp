@@ -124,11 +124,14 @@ CHNL_STRUCT* CWIRView::GetRowRecord(int row) const {
 CWIRView::RefillState CWIRView::BeginRefill() {
   RefillState s{-1, -1};
   if (!m_pList) return s;
+  // A list without rows shows nothing to keep in view: the new rows start
+  // at the top (a guessed row height would scroll them).
+  if (m_pList->topLevelItemCount() == 0) return s;
   int first = 0;
   const QModelIndex top = m_pList->indexAt(QPoint(1, 1));
   if (top.isValid()) first = top.row();
   // Rows that fit in the window (whole rows only).
-  int rowHeight = m_pList->topLevelItemCount() ? m_pList->visualItemRect(m_pList->topLevelItem(0)).height() : 0;
+  int rowHeight = m_pList->visualItemRect(m_pList->topLevelItem(0)).height();
   if (rowHeight <= 0) rowHeight = m_pList->fontMetrics().height() + 4;
   const int fitting = m_pList->viewport()->height() / rowHeight;
   s.lastVisible = first + fitting - 1;

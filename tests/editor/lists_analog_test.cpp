@@ -81,6 +81,23 @@ TEST_F(AnalogList, RefillKeepsTheScrollPositionAndTheSelection) {
   EXPECT_TRUE(list->visualItemRect(list->topLevelItem(15)).intersects(list->viewport()->rect()));
 }
 
+// A list filled while it shows no rows yet (the host shows the tab before
+// the rows come in) starts at its first row, whatever the rows' height.
+TEST_F(AnalogList, ListFilledFromEmptyOpensAtItsFirstRow) {
+  SmallConfig c(6);  // 96 rows
+  OpenConfig(c.b);
+  ShowTab(2);
+  Frame()->resize(900, 1000);  // tall enough for the rows' height to matter
+  shelltest::Drain();
+  CACView* v = AC();
+  QTreeWidget* list = v->GetListCtrl();
+  list->clear();
+  v->FillList();
+  shelltest::Drain();
+  ASSERT_GT(Rows(v) * list->visualItemRect(list->topLevelItem(0)).height(), list->viewport()->height());
+  EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 0);
+}
+
 TEST_F(AnalogList, DeleteAsksThenFreesTheChannelAndItsMapEntries) {
   for (int answer : {qxfw::IDYES, qxfw::IDNO}) {
     SCOPED_TRACE(answer);
