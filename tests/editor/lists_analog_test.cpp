@@ -160,6 +160,36 @@ TEST_F(AnalogList, CutAndPasteMoveAChannelWithItsDerivedMapEntries) {
   EXPECT_TRUE(script.Prompts().empty());
 }
 
+// A file without map entries is read with the entries its channels give.
+// Freeing the only channel that held one leaves the map empty: the other
+// channel of the same quantity takes the role in the editor too, so that
+// what is saved reads back as it was, by cut and by delete alike.
+TEST_F(AnalogList, FreeingTheLastMappedChannelGivesItsRoleToTheOtherAsReadingWould) {
+  for (qxfw::UINT command : {ID_EDIT_CUT, ID_EDIT_DELETE}) {
+    SCOPED_TRACE(command);
+    wirfix::WirBuilder b(wir::RT_RE3R, 1, 1);
+    const uint32_t line = b.Line("L1");
+    const uint32_t ct = b.CT(line, "L1CT", 0, wir::ROLE_LINE_I1);
+    b.AChnl(4, ct, wir::Q_IA, "Ia");
+    b.AChnl(8, ct, wir::Q_IA, "Ia2");
+    OpenConfig(b, command == ID_EDIT_CUT ? "cut.wirf" : "delete.wirf");
+    ASSERT_GT(MapEntriesOf(4), 0);
+    ASSERT_EQ(Wir().GetCount(12), MapEntriesOf(4));
+    ShowTab(2);
+    Select(AC(), 4);
+    qxfw::prompt::Script script({qxfw::IDYES});
+    ASSERT_TRUE(Command(command));
+    EXPECT_EQ(MapEntriesOf(4), 0);
+    EXPECT_GT(MapEntriesOf(8), 0);
+    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    CWIRFile read;
+    ASSERT_TRUE(read.Read(Doc()->GetPathName().c_str()));
+    EXPECT_EQ(read.GetCount(12), Wir().GetCount(12));
+    EXPECT_TRUE(wirfix::Snapshot(read) == wirfix::Snapshot(Wir()));
+    CloseEditorHard();
+  }
+}
+
 // Pasting a channel of another unit's sensor over a configured channel
 // leaves no entry of the old unit on it.
 TEST_F(AnalogList, PasteOverAChannelOfAnotherSensorDropsItsOldEntries) {

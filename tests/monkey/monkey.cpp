@@ -216,6 +216,13 @@ std::string CheckSaveReadSave(CWIRFile& f) {
   if (!read.Read(first)) return "the saved configuration cannot be read back";
   qxcore::MemFile second;
   if (!read.Save(second)) return "Save of the configuration read back failed";
+  // A map that the editor holds empty is derived again from the channels
+  // when the file is read: the saved file must read back with the map the
+  // editor holds. (Saving drops sensors without an owner and puts the map
+  // in its own order, by design.)
+  if (read.GetCount(12) != f.GetCount(12))
+    return "the saved configuration reads back with " + std::to_string(read.GetCount(12)) +
+           " map entries where the editor holds " + std::to_string(f.GetCount(12));
   std::vector<uint8_t> a = first.Data(), b = second.Data();
   for (auto* v : {&a, &b})
     if (v->size() >= 226) std::fill(v->begin() + 222, v->begin() + 226, 0);
