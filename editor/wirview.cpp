@@ -228,6 +228,10 @@ void CWIRView::OnEditPaste() {
   if (!rec) return;
   const uint32_t oldSensorID = rec->byUsed ? rec->dwU2ID : 0;
   std::memcpy(rec, &m_EditBuffer, sizeof *rec);
+  // The copied channel may name a sensor removed since, whose ID a save let
+  // the counter fall below: no new record may take that ID over.
+  ZA2VOZI_HEAD* head = WIRFile()->GetHead();
+  if (rec->byUsed && rec->dwU2ID > head->dwUID) head->dwUID = rec->dwU2ID;
   FillList();
   if (IsAnalogList()) {
     chnldlg::DropStaleEntries(*WIRFile(), static_cast<int>(rec - WIRFile()->GetAChnl(0)), oldSensorID, rec->dwU2ID);

@@ -190,6 +190,38 @@ TEST_F(AnalogList, FreeingTheLastMappedChannelGivesItsRoleToTheOtherAsReadingWou
   }
 }
 
+// The copied channel outlives its sensor and a save that lowered the ID
+// counter below the sensor's ID: pasting it keeps that ID from being handed
+// out again, so that no new sensor takes over the pasted channel.
+TEST_F(AnalogList, PastingAChannelOfARemovedSensorKeepsItsIDFromNewRecords) {
+  wirfix::WirBuilder b(wir::RT_RE3R, 1, 1);
+  const uint32_t line = b.Line("L1");
+  const uint32_t ct = b.CT(line, "L1CT", 0, wir::ROLE_LINE_I1);
+  b.AChnl(4, ct, wir::Q_IA, "Ia");
+  OpenConfig(b);
+  ShowTab(2);
+  Select(AC(), 4);
+  ASSERT_TRUE(Command(ID_EDIT_COPY));
+  qxfw::prompt::Script script({qxfw::IDYES});
+  ASSERT_TRUE(Command(ID_EDIT_DELETE));
+  Wir().RemoveUnit(ct);
+  Wir().RemoveUnit(line);
+  ASSERT_TRUE(Command(ID_FILE_SAVE));
+  ASSERT_LT(wirfix::Val(Wir().GetHead()->dwUID), ct);  // nothing names the sensor now
+  Select(AC(), 8);
+  ASSERT_TRUE(Command(ID_EDIT_PASTE));
+  ASSERT_EQ(wirfix::Val(Wir().GetAChnl(8)->dwU2ID), ct);
+  UNIT1_STRUCT unit{};
+  unit.byType = wir::UNIT_LINE;
+  ASSERT_TRUE(Wir().SaveUnit(unit));
+  UNIT2_STRUCT sensor{};
+  sensor.byKind = wir::SENSOR_CT;
+  sensor.dwOwner = unit.dwID;
+  ASSERT_TRUE(Wir().SaveUnit(sensor));
+  EXPECT_NE(wirfix::Val(unit.dwID), ct);
+  EXPECT_NE(wirfix::Val(sensor.dwID), ct);
+}
+
 // Pasting a channel of another unit's sensor over a configured channel
 // leaves no entry of the old unit on it.
 TEST_F(AnalogList, PasteOverAChannelOfAnotherSensorDropsItsOldEntries) {

@@ -762,7 +762,19 @@ Expect Driver::ChannelEdit(bool analog) {
   // Cut and Delete ask before they free a configured channel.
   const bool yes = Chance(70);
   if (k == 1 || k == 3) script_->Push(yes ? IDYES : IDNO);
-  Command(cmds[k]);
+  if (Chance(30)) {
+    // The keys of the list: Ctrl+C, Ctrl+X, Ctrl+V, and Ctrl+D or Delete.
+    static const Qt::Key keys[] = {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_D};
+    const bool del = k == 3 && Chance(50);
+    Note(del ? "(Delete key)" : "(Ctrl key)");
+    Frame()->UpdateCmdUI();
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !Frame()->isAncestorOf(target)) target = Frame();
+    QTest::keyClick(target, del ? Qt::Key_Delete : keys[k], del ? Qt::NoModifier : Qt::ControlModifier);
+    Drain();
+  } else {
+    Gesture(cmds[k]);
+  }
   Expect e;
   const bool asked = (k == 1 || k == 3) && script_->Pending() == 0;
   e.unchanged = k == 0 || (asked && !yes);
@@ -791,7 +803,7 @@ Expect Driver::ImportIni(int which) {
     if (which == 2) script_->Push(Chance(50) ? IDYES : IDNO);
   }
   if (which < 2) ClickTab(which == 0 ? 2 : 3);
-  Command(which == 0 ? ID_IMPORT_SV_INI : which == 1 ? ID_IMPORT_GOOSE_INI : ID_IMPORT_DAU);
+  Gesture(which == 0 ? ID_IMPORT_SV_INI : which == 1 ? ID_IMPORT_GOOSE_INI : ID_IMPORT_DAU);
   Expect e;
   e.unchanged = cancel;
   return e;
@@ -802,7 +814,7 @@ Expect Driver::DocumentDialog() {
   Plan p = RandomPlan(true);
   SetPlan(p);
   Note("command " + std::to_string(id));
-  Command(id);
+  Gesture(id);
   Expect e;
   e.unchanged = p != Plan::TouchOK;
   e.boxesAllowed = true;  // the commands explain why they cannot run
@@ -1085,7 +1097,7 @@ Expect Driver::Exit() {
   script_->Push(yes ? IDYES : IDNO);
   std::string path = Doc()->GetPathName();
   if (path.empty()) path = savedPath_.empty() ? path_ : savedPath_;
-  if (!Gesture(ID_APP_EXIT)) return e;
+  if (!Gesture(Chance(80) ? ID_APP_EXIT : ID_APP_EXIT_TOOL)) return e;
   if (Frame() && qxfw::IsWindow(Frame()->GetSafeHwnd())) {
     e.unchanged = true;  // a refused close keeps everything
     return e;
