@@ -187,7 +187,8 @@ class Driver {
   Plan RandomPlan(bool existing);
 };
 
-// The invariant of Save, Read and Save: the same bytes but the save time.
-std::string CheckSaveReadSave(CWIRFile& f);
+// The invariant of Save, Read and Save: the same bytes but the save time,
+// and the map read back is the map held (strict: for every recorder type).
+std::string CheckSaveReadSave(CWIRFile& f, bool strict = false);
 
 }  // namespace monkey
