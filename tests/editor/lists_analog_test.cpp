@@ -240,9 +240,12 @@ TEST_F(AnalogList, PasteOverAChannelOfAnotherSensorDropsItsOldEntries) {
   ASSERT_TRUE(Command(ID_EDIT_PASTE));
   const int count = Wir().GetCount(12);
   const auto* maps = static_cast<const U1U2CH_MAP*>(Wir().GetUnit(12));
-  for (int i = 0; i < count; ++i)
-    if (maps[i].wChnl == 4)
-      EXPECT_NE(wirfix::Val(maps[i].dwU1ID), l1) << "role " << maps[i].wRole << " kind " << maps[i].wKind;
+  for (int i = 0; i < count; ++i) {
+    if (maps[i].wChnl == 4) {
+      EXPECT_NE(wirfix::Val(maps[i].dwU1ID), l1)
+          << "role " << wirfix::Val(maps[i].wRole) << " kind " << wirfix::Val(maps[i].wKind);
+    }
+  }
   EXPECT_EQ(wirfix::Val(Wir().GetAChnl(4)->dwU2ID), ct2);
   EXPECT_EQ(Wir().U1U2CHMapGet(l1, wir::ROLE_LINE_I1, wir::CRIT_LINE, wir::Q_IA), nullptr);
 }
