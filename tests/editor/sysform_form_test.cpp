@@ -559,6 +559,46 @@ TEST_F(SysForm, ChangedBoardCountsRefillTheChannelListsAndReachTheSavedFile) {
   EXPECT_STREQ(saved.GetDChnl(0)->szName, "K1");
 }
 
+// Fewer boards take their channels' map entries with them, whether the
+// count list or the model asked for them; the entries of the channels kept
+// stay.
+TEST_F(SysForm, FewerBoardsLeaveOnlyValidMapEntries) {
+  struct Case {
+    const char* what;
+    int id;
+    std::string choice;
+  };
+  const std::vector<Case> cases = {
+      {"count list", 6002, "16 个"},
+      {"model of two boards at most", 6008, g_DevModelTable[FindDevModel(wir::RT_RU101)].szDescription},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder b(wir::RT_RE3R, 3, 1);
+    const uint32_t bus = b.Bus("1#母线");
+    const uint32_t pt = b.PT(bus, "1#母线PT");
+    b.AChnl(0, pt, wir::Q_UA, "Ua");
+    b.AChnl(40, pt, wir::Q_UB, "Ub");
+    b.Map(0, bus, pt, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE);
+    b.Map(40, bus, pt, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE);
+    Open(WriteFile(b, "sysform_fewer.wirf"), kEdit);
+    AltHash();
+    Choose(c.id, c.choice.c_str());
+    Frame()->GetTabCtrl()->setCurrentIndex(1);
+    Drain();
+    CWIRFile& f = *Doc()->GetWIRFile();
+    ASSERT_LE(f.GetCount(3), 32);
+    const auto* maps = static_cast<const U1U2CH_MAP*>(f.GetUnit(12));
+    for (int i = 0; i < f.GetCount(12); ++i)
+      EXPECT_TRUE(f.U1U2CHMapIsValid(&maps[i])) << "entry " << i << " on channel " << V(maps[i].wChnl);
+    const U1U2CH_MAP* kept = f.U1U2CHMapGet(bus, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE, wir::Q_UA);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(V(kept->wChnl), 0);
+    TearDown();  // the next case opens another editor
+    SetUp();
+  }
+}
+
 // The form's commit takes over only its own fields: what other views changed
 // in the head since the fields were shown (here the highest unit ID) stays.
 TEST_F(SysForm, CommitKeepsTheHeadFieldsOfOtherViews) {
