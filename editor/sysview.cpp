@@ -544,10 +544,9 @@ qxfw::BOOL CSYSView::CommitFields(qxfw::BOOL hide) {
         m_Head.nDDSP = oldD;
         m_Head.nAC = oldAC;
         m_Head.nDC = oldDC;
-      } else if (m_pWIRFile->U1U2CHMapClean() == 0) {
-        // The entries of the channels the boards took away are gone; a map
-        // left empty is derived from the channels, as reading the file would.
-        m_pWIRFile->U1U2CHMapFill();
+      } else {
+        // The entries of the channels the boards took away go with them.
+        CleanChannelMap(*m_pWIRFile);
       }
       if (m_pDoc) m_pDoc->RefreshChannelViews();
     }

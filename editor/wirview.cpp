@@ -196,10 +196,8 @@ void CWIRView::OnEditCopy() {
 void CWIRView::ClearRecord(CHNL_STRUCT* record) {
   std::memset(record, 0, sizeof *record);
   FillList();
-  // The map refers to analog channels only. A map left empty is one that
-  // reading the file derives from the channels again: derive it here too,
-  // so that what is saved reads back as the editor holds it.
-  if (IsAnalogList() && WIRFile()->U1U2CHMapClean() == 0) WIRFile()->U1U2CHMapFill();
+  // The map refers to analog channels only.
+  if (IsAnalogList()) CleanChannelMap(*WIRFile());
   m_pDoc->SetModifiedFlag(true);
 }
 

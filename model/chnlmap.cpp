@@ -142,6 +142,10 @@ int CWIRFile::U1U2CHMapClean() {
   return static_cast<int>(m_Maps.size());
 }
 
+void CleanChannelMap(CWIRFile& f) {
+  if (f.U1U2CHMapClean() == 0) f.U1U2CHMapFill();
+}
+
 int CWIRFile::U1U2CHMapFill() {
   using namespace wir;
   U1U2CHMapClean();

@@ -328,3 +328,7 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
 // sensors, the analog and the digital channels, the map entries and the
 // extension data, in that order. Equal blocks mean an equal configuration.
 std::vector<uint8_t> ContentOf(CWIRFile& f);
+// Drops the map entries that are no longer valid after an edit; a map left
+// empty is derived from the channels again, as reading a file with an empty
+// map does, so that what is saved reads back as it is held.
+void CleanChannelMap(CWIRFile& f);

@@ -261,7 +261,9 @@ TEST_F(DChnlDlgTest, StoredNormalStateTheListDoesNotKnowIsKept) {
     ch(0).byNormal = c.stored;
     CDChnlDlg dlg(&b.File(), 0);
     RunDialog(dlg, [&](qxfw::Dialog& d) {
-      if (c.stored > 1) EXPECT_EQ(Combo(d, 6114)->currentIndex(), -1);
+      if (c.stored > 1) {
+        EXPECT_EQ(Combo(d, 6114)->currentIndex(), -1);
+      }
       if (c.choose >= 0) Choose(d, 6114, c.choose);
       Type(d, 6011, "改名");  // so that OK writes the record
       Press(d, qxfw::IDOK);

@@ -137,7 +137,9 @@ TEST_F(Host, CommandLineHelpVersionAndMistakes) {
     ASSERT_TRUE(p.waitForFinished(20000)) << "the host did not end";
     EXPECT_EQ(p.exitCode(), c.exitCode);
     EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(c.printed));
-    if (c.exitCode == 2) EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("--tab"));
+    if (c.exitCode == 2) {
+      EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains("--tab"));
+    }
   }
 }
 
