@@ -57,9 +57,15 @@ class QX_EXPORT CWIRFile {
   static int CheckWirf(const char* path);
   // Validates (CheckFile), reads and normalises; stores the file time.
   int Read(const char* path);
-  // Reads any of the three formats from an open descriptor or file object
-  // positioned at the start of the file, then normalises.
+  // Reads any of the three formats from an open descriptor, then normalises.
+  // The image is read from where the descriptor stands, and on success the
+  // descriptor is left just after it; a refused image (or bytes that do not
+  // begin one) gives 0 with the descriptor back where it stood. The
+  // descriptor must be seekable: a pipe or a socket gives 0 and nothing is
+  // taken from it.
   int Read(int fd);
+  // The same from a file object of the library's own (platform/core/file.h,
+  // not installed), positioned at the start of the image.
   int Read(qxcore::File& file);
   // Reads a .wirf image without normalising. Every count is checked against
   // the blocks and the bytes left; a refused image leaves the object empty.
