@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/fdzblocks.h"
+#include "model/internal.h"
 #include "model/lookups.h"
 #include "model/records.h"
 #include "model/wirfile.h"

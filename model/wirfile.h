@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/fdzblocks.h"
-#include "model/rawalloc.h"
-#include "model/records.h"
+#include "fdzblocks.h"
+#include "rawalloc.h"
+#include "records.h"
 
 #ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
