@@ -33,7 +33,7 @@ class QWidget;
 
 namespace qxfw {
 
-// Window handles and messages of the framework (platform/ui/window.h).
+// Window handles and messages of the framework in libqxfw.so.
 using UINT = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
@@ -82,11 +82,12 @@ constexpr uint32_t SHOW_NEW = 0x10,         // New
 // QApplication, a call from another thread than the GUI thread, a C library
 // without a GBK converter (iconv).
 //
-// The template belongs to the host: the library never deletes it. It is an
-// opaque handle here; a host may keep it (a few hundred bytes a run) or, with
-// the framework's headers, delete it, but only after the editor has closed
-// (after WM_WIRING_EDITOR_CLOSED arrived, or once the editor frame is gone):
-// the editor uses it until its frame is destroyed.
+// The template belongs to the host: the library never deletes it. Here it is
+// an opaque handle, which the host keeps (a few hundred bytes a run); a host
+// built with the framework's own headers (platform/ui/docview.h of the
+// source tree, not installed) may delete it, but only after the editor has
+// closed (after WM_WIRING_EDITOR_CLOSED arrived, or once the editor frame is
+// gone): the editor uses it until its frame is destroyed.
 extern "C" __attribute__((visibility("default"))) qxfw::SingleDocTemplate* ShowWIRFrm(const char* path, uint32_t flags,
                                                                                        qxfw::HWND hostWnd);
 
