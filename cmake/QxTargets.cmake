@@ -27,3 +27,20 @@ function(qx_add_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# qx_shared_library(<target> <version script>): one of the two installed
+# libraries: versioned file and SONAME (lib<name>.so.<major>), found by its
+# sibling through a RUNPATH of $ORIGIN (the same in the build tree, where both
+# sit in lib/, and where they are installed), exporting only what the version
+# script lists, and linked with every symbol resolved.
+function(qx_shared_library tgt map)
+  set_target_properties(${tgt} PROPERTIES
+    VERSION ${PROJECT_VERSION}.0
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN"
+    LINK_DEPENDS ${map})
+  target_link_options(${tgt} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined"
+    "LINKER:--enable-new-dtags")
+endfunction()

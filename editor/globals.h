@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/mode.h"
+#include "editor/showwirfrm.h"
 #include "platform/ui/wintypes.h"
 
 namespace qxfw {
@@ -15,7 +16,7 @@ class CWIRFrame;
 // Messages of the editor.
 constexpr qxfw::UINT WM_SHOW_DEVICE_FIELDS = 0x0A00;    // to the device form: show the fields, tab 0
 constexpr qxfw::UINT WM_REFILL_CHANNEL_LISTS = 0x0A01;  // to both channel lists: refill
-constexpr qxfw::UINT WM_WIRING_EDITOR_CLOSED = 0x0D0C;  // to the host: wParam 1 saved and applied, else 0
+// WM_WIRING_EDITOR_CLOSED (0x0D0C), to the host: editor/showwirfrm.h.
 
 extern void* g_hLibModule;
 extern qxfw::HWND g_hHostWnd;                  // receives WM_WIRING_EDITOR_CLOSED
@@ -26,9 +27,7 @@ extern void* g_hGridClassInstance;
 // State marks of the document (0/1).
 extern int g_bChanged, g_bApplied, g_bCloseRequested, g_bInNewOpen;
 
-// Command-enabling bits of the mode flags.
-constexpr uint32_t SHOW_NEW = 0x10, SHOW_OPEN = 0x20, SHOW_SAVE = 0x40, SHOW_SAVE_AS = 0x80,
-                   SHOW_CFG = 0x100, SHOW_SAVE_APPLY = 0x200;
+// The command-enabling bits of the mode flags (SHOW_...): editor/showwirfrm.h.
 
 // Makes the editor frame the thread's main window for the scope (around the
 // command handlers' dialogs, file dialogs and framework message boxes).

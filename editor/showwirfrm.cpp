@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
 
 #include "editor/globals.h"
 #include "editor/resource.h"
@@ -25,13 +28,38 @@ __attribute__((constructor)) void OnLibraryLoad() {
 // earlier run is never asked: the host may have deleted it.
 bool EditorIsOpen() { return g_pMainFrame && qxfw::IsWindow(g_pMainFrame->GetSafeHwnd()); }
 
+// Why a call cannot run an editor in this process, said on stderr the first
+// time only: a host that retries is not flooded.
+enum Refusal { kNoWidgetsApplication, kNotGuiThread, kNoGbkConverter, kRefusals };
+
+bool Refuse(Refusal why) {
+  static const char* const kWhy[kRefusals] = {
+      "ShowWIRFrm: no QApplication: the editor needs a Qt Widgets application object (a QCoreApplication or "
+      "QGuiApplication is not enough); nothing was opened",
+      "ShowWIRFrm: called from a thread other than the GUI thread; nothing was opened",
+      "ShowWIRFrm: the C library has no GBK converter (iconv); nothing was opened",
+  };
+  static std::atomic<bool> told[kRefusals];
+  if (!told[why].exchange(true)) std::fprintf(stderr, "%s\n", kWhy[why]);
+  return true;
+}
+
+// The refusal that applies to this call, if any; the thread is asked before
+// anything of the editor is looked at.
+bool Refused() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!qobject_cast<QApplication*>(app)) return Refuse(kNoWidgetsApplication);
+  if (QThread::currentThread() != app->thread()) return Refuse(kNotGuiThread);
+  if (!qxfw::HasGbkConverter()) return Refuse(kNoGbkConverter);
+  return false;
+}
+
 }  // namespace
 
 qxfw::SingleDocTemplate* ShowWIRFrm(const char* path, uint32_t flags, qxfw::HWND hostWnd) {
-  if (!QApplication::instance()) return nullptr;
+  if (Refused()) return nullptr;
   // One editor at a time: the globals describe one run only.
   if (EditorIsOpen()) return nullptr;
-  qxfw::CheckGbkConverter();
   InitEditorResources();
   g_hGridClassInstance = g_hLibModule;
 

@@ -17,6 +17,7 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"

@@ -19,6 +19,7 @@
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/liststyle.h"

@@ -10,6 +10,7 @@
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
+#include "model/internal.h"
 #include "platform/ui/prompt.h"
 
 using namespace qxfw;

@@ -12,6 +12,7 @@
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/wirdoc.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/ui/liststyle.h"
 #include "platform/ui/prompt.h"

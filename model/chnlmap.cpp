@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/lookups.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 
 namespace {

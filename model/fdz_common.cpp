@@ -99,7 +99,7 @@ bool Store(float& field, double v) {
 }
 
 const UNIT2_STRUCT* Channels::Sensor(uint32_t id) const {
-  return f_.m_pFdzIndex ? f_.m_pFdzIndex->sensors(id) : f_.GetUnit2(id);
+  return index_ ? index_->sensors(id) : f_.GetUnit2(id);
 }
 
 const UNIT2_STRUCT* Channels::SensorOf(unsigned index) const {
@@ -137,7 +137,7 @@ uint8_t Channels::PhaseMask(const uint8_t slot[3], uint8_t flags) const {
 const U1U2CH_MAP* Channels::Find(uint32_t unit, uint16_t role, uint16_t kind, uint16_t code) const {
   // The first entry with the key, as U1U2CHMapGet finds it.
   const U1U2CH_MAP* e = nullptr;
-  if (f_.m_pFdzIndex) {
+  if (index_) {
     ForEachEntryOf(unit, [&](const U1U2CH_MAP& x) {
       if (!e && x.byCode == code && x.wRole == role && x.wKind == kind) e = &x;
     });
@@ -245,21 +245,38 @@ bool CompensateTrmBranches(const Channels& ch, const UNIT1_STRUCT& trm, FDZ_TRM_
 
 // ------------------------------------------------------------------ batches
 
-CWIRFile::FdzBatch::FdzBatch(CWIRFile& file) : file_(file) {
-  if (file_.m_pFdzIndex) return;  // an outer batch serves
+namespace {
+// The calling thread's batches, innermost first (linked by outer_).
+thread_local CWIRFile::FdzBatch* t_batches = nullptr;
+}  // namespace
+
+CWIRFile::FdzBatch::FdzBatch(CWIRFile& file) : file_(file), outer_(t_batches) {
+  t_batches = this;
+  if (file_.FdzLookups()) return;  // an outer batch of this thread serves
   try {
-    file_.m_pFdzIndex = new FdzIndex(file_);
-    owner_ = true;
+    index_ = new FdzIndex(file_);
   } catch (const std::bad_alloc&) {
   }
 }
 
 CWIRFile::FdzBatch::~FdzBatch() {
-  if (!owner_) return;
-  delete file_.m_pFdzIndex;
-  file_.m_pFdzIndex = nullptr;
+  // Batches end in the reverse order as a rule; any other order unlinks this
+  // one where it stands.
+  for (FdzBatch** p = &t_batches; *p; p = &(*p)->outer_)
+    if (*p == this) {
+      *p = outer_;
+      break;
+    }
+  delete index_;
+}
+
+const CWIRFile::FdzIndex* CWIRFile::FdzLookups() const {
+  for (const FdzBatch* b = t_batches; b; b = b->outer_)
+    if (&b->file_ == this && b->index_) return b->index_;
+  return nullptr;
 }
 
 UNIT1_STRUCT* CWIRFile::FdzUnit(uint32_t id) {
-  return m_pFdzIndex ? const_cast<UNIT1_STRUCT*>(m_pFdzIndex->units(id)) : GetUnit1(id);
+  const FdzIndex* index = FdzLookups();
+  return index ? const_cast<UNIT1_STRUCT*>(index->units(id)) : GetUnit1(id);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/fdzblocks.h"
+#include "model/internal.h"
 #include "model/lookups.h"
 #include "model/records.h"
 #include "model/wirfile.h"
@@ -47,7 +48,7 @@ bool Store(float& field, double v);
 // instrument transformer; nothing is read outside the block.
 class Channels {
  public:
-  explicit Channels(CWIRFile& f) : f_(f) {}
+  explicit Channels(CWIRFile& f) : f_(f), index_(f.FdzLookups()) {}
 
   // The instrument transformer of analog channel `index`, or null.
   const UNIT2_STRUCT* SensorOf(unsigned index) const;
@@ -74,8 +75,8 @@ class Channels {
   template <typename Fn>
   void ForEachEntryOf(uint32_t unit, Fn fn) const {
     const U1U2CH_MAP* e = f_.m_Maps.data();
-    if (const CWIRFile::FdzIndex* index = f_.m_pFdzIndex) {
-      for (const uint32_t *p = index->entries.First(unit), *end = index->entries.Last(unit); p != end; ++p)
+    if (index_) {
+      for (const uint32_t *p = index_->entries.First(unit), *end = index_->entries.Last(unit); p != end; ++p)
         fn(e[*p]);
       return;
     }
@@ -89,6 +90,7 @@ class Channels {
   const UNIT2_STRUCT* Sensor(uint32_t id) const;
 
   CWIRFile& f_;
+  const CWIRFile::FdzIndex* index_;  // of the thread's batch, or null
 };
 
 inline bool Reversed(uint8_t flags) { return (flags & 0xF0) == FDZ_REVERSED; }

@@ -278,30 +278,3 @@ constexpr uint16_t FDZ_OTH_08F8 = 0x08F8;
 constexpr uint16_t FDZ_OTH_0100 = 0x0100;
 constexpr uint16_t FDZ_OTH_0200 = 0x0200;
 constexpr uint16_t FDZ_OTH_0400 = 0x0400;
-
-// Records 0..7: {1,0,0} 1, {-1,0,0} 1, {1,-1,0} 1/sqrt3, {-1,1,0} 1/sqrt3,
-// {1,0,-1} 1/sqrt3, {-1,0,1} 1/sqrt3, {0,1,0} 1, {0,-1,0} 1.
-// 1/sqrt3 is the single-precision value of 1 / sqrt(3.0). Constant data.
-extern const WINDING_COEF g_WindingCoefTable[8];
-
-// Rows of the generator-transformer differential: which unit fills the
-// branch (3 the main transformer, 4 the generator), the branch's number
-// within its side, and its role code.
-struct FDZ_PTG_ROW {
-  uint32_t unitType;
-  uint32_t row;
-  uint32_t role;
-};
-extern const FDZ_PTG_ROW g_PtgBranchTable[9];
-
-// Clear a block: all zero, channel slots 0xFF (what every build step does
-// first; the balance dialogs start their blocks with it). Library-internal,
-// like the two tables above.
-void FdzClear(DU3R_FDZ_TRM_Id* blk);
-void FdzClear(DU3R_FDZ_TRM_Idcw* blk);
-void FdzClear(DU3R_FDZ_TRM_Uf* blk);
-void FdzClear(RE3R_FDZ_TRMA_Id* blk);
-void FdzClear(RE3R_FDZ_TRME_Id* blk);
-void FdzClear(RE3R_FDZ_PWR_Id* blk);
-void FdzClear(RE3R_FDZ_PTG_Id* blk);
-void FdzClear(RE3R_FDZ_PWR_Oth* blk);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "model/internal.h"
 #include "model/wirfile.h"
 
 namespace {

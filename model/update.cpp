@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "model/lookups.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 
 // Role of a sensor without one, from its owner's type, its kind and side;

@@ -218,14 +218,20 @@ int CWIRFile::ReadAndUpdate(qxcore::File& file, const char (&lead)[16]) {
   return r;
 }
 
+// The image begins where the descriptor stands. A descriptor that cannot
+// seek is refused before anything is taken from it; a refused image puts the
+// descriptor back where it stood.
 int CWIRFile::Read(int fd) {
   if (!qxcore::IsOpenDescriptor(fd)) return 0;
   qxcore::DiskFile f;
   f.Attach(fd);
+  const int64_t start = f.Seek(0, SEEK_CUR);
+  if (start < 0) return 0;
   char lead[16] = {};
-  if (f.Read(lead, sizeof lead) != sizeof lead) return 0;
-  if (f.Seek(-int64_t(sizeof lead), SEEK_CUR) < 0) return 0;
-  return ReadAndUpdate(f, lead);
+  int r = 0;
+  if (f.Read(lead, sizeof lead) == sizeof lead && f.Seek(start, SEEK_SET) == start) r = ReadAndUpdate(f, lead);
+  if (!r) f.Seek(start, SEEK_SET);
+  return r;
 }
 
 int CWIRFile::Read(qxcore::File& file) {

@@ -13,12 +13,25 @@
 //
 // Arrays that receive IDs or channel indexes are appended to and never
 // cleared first.
+//
+// Threads: separate objects are independent. On one object, the calls that
+// only read it (the lookups, counts and queries, GetSize, GetExData,
+// GetHead when only read through, U1U2CHMapGet, U1U2CHMapIsValid and the
+// criterion-block functions, each thread with or without its own FdzBatch) may run from
+// several threads at once, as long as no call that changes the object runs
+// meanwhile. Every other call (the reads, Save, Copy, Empty, Update,
+// SaveUnit, RemoveUnit, CleanU2, SetDSPCount, SetAChnl, SetDChnl, SetExData,
+// U1U2CHMapSave, U1U2CHMapClean, U1U2CHMapFill) and every write through a
+// returned pointer needs the object to itself.
+//
+// Texts (names, station, units) are GBK bytes, NUL-terminated within their
+// fields; file names are passed to the system as given.
 #include <cstdint>
 #include <vector>
 
-#include "model/fdzblocks.h"
-#include "model/rawalloc.h"
-#include "model/records.h"
+#include "fdzblocks.h"
+#include "rawalloc.h"
+#include "records.h"
 
 #ifndef QX_EXPORT
 #define QX_EXPORT __attribute__((visibility("default")))
@@ -57,9 +70,15 @@ class QX_EXPORT CWIRFile {
   static int CheckWirf(const char* path);
   // Validates (CheckFile), reads and normalises; stores the file time.
   int Read(const char* path);
-  // Reads any of the three formats from an open descriptor or file object
-  // positioned at the start of the file, then normalises.
+  // Reads any of the three formats from an open descriptor, then normalises.
+  // The image is read from where the descriptor stands, and on success the
+  // descriptor is left just after it; a refused image (or bytes that do not
+  // begin one) gives 0 with the descriptor back where it stood. The
+  // descriptor must be seekable: a pipe or a socket gives 0 and nothing is
+  // taken from it.
   int Read(int fd);
+  // The same from a file object of the library's own (platform/core/file.h,
+  // not installed), positioned at the start of the image.
   int Read(qxcore::File& file);
   // Reads a .wirf image without normalising. Every count is checked against
   // the blocks and the bytes left; a refused image leaves the object empty.
@@ -236,12 +255,21 @@ class QX_EXPORT CWIRFile {
   // Other generator criteria: channels, machine data, default settings.
   void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
 
+  // The indexes of a live FdzBatch (model/fdz_common.h).
+ protected:
+  struct FdzIndex;
+
+ public:
   // The blocks of many units. While a batch lives, the criterion-block
-  // functions of its object look units, sensors and map entries up in
-  // indexes made once, when it starts, so that the blocks of every unit of a
-  // configuration cost in proportion to its size; the results are those
-  // without a batch. Nothing of the configuration may change while a batch
-  // lives. Without the memory for the indexes the lookups stay as they are.
+  // functions that the thread which began it runs on its object look units,
+  // sensors and map entries up in indexes made once, when it starts, so that
+  // the blocks of every unit of a configuration cost in proportion to its
+  // size; the results are those without a batch. A batch serves its own
+  // thread only and ends on that thread; an inner batch on the same object
+  // uses the outer one's indexes. Threads may each run their own batches on
+  // one object at the same time. Nothing of the configuration may change
+  // while a batch lives. Without the memory for the indexes the lookups stay
+  // as they are.
   class QX_EXPORT FdzBatch {
    public:
     explicit FdzBatch(CWIRFile& file);
@@ -250,8 +278,10 @@ class QX_EXPORT CWIRFile {
     FdzBatch& operator=(const FdzBatch&) = delete;
 
    private:
-    CWIRFile& file_;
-    bool owner_ = false;
+    friend class CWIRFile;
+    const CWIRFile& file_;
+    FdzIndex* index_ = nullptr;  // null where an outer batch serves
+    FdzBatch* outer_;            // the thread's batch begun before this one
   };
 
  protected:
@@ -284,10 +314,10 @@ class QX_EXPORT CWIRFile {
   void UpdateImpl(bool mapClean = false);
   // The part of U1U2CHMapFill that derives entries; may throw bad_alloc.
   void FillFromChannels();
-  // The indexes of a live FdzBatch (model/fdz_common.h), and the unit with
-  // that ID as the criterion blocks look it up.
-  struct FdzIndex;
+  // The indexes of the batch that serves the calling thread on this object,
+  // or null; and the unit with that ID as the criterion blocks look it up.
   friend class fdz::Channels;
+  const FdzIndex* FdzLookups() const;
   UNIT1_STRUCT* FdzUnit(uint32_t id);
 
   // Members. Every implementation file of the class (object, files, legacy
@@ -313,22 +343,4 @@ class QX_EXPORT CWIRFile {
   std::vector<CHNL_STRUCT> m_DChnls;   // digital channel block
   Records<uint8_t> m_ExData;           // extension block, opaque
   int32_t m_lTime;                     // file time of the last Read/Save by path
-  FdzIndex* m_pFdzIndex = nullptr;     // while an FdzBatch lives
 };
-
-// Zero-sequence role and criterion kind of a role code; both outputs are 100
-// and 0 (and the result 100) for a role without one.
-QX_EXPORT uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind);
-// The role that reading gives a sensor that has none (role code 100 or
-// below): from the owner's unit type, the sensor's kind and side, and
-// zsCode, the quantity code of its only channel (0 when it has not exactly
-// one); 0 when the combination has no role.
-uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCode);
-// Every byte of a configuration as one block: the head, the units, the
-// sensors, the analog and the digital channels, the map entries and the
-// extension data, in that order. Equal blocks mean an equal configuration.
-std::vector<uint8_t> ContentOf(CWIRFile& f);
-// Drops the map entries that are no longer valid after an edit; a map left
-// empty is derived from the channels again, as reading a file with an empty
-// map does, so that what is saved reads back as it is held.
-void CleanChannelMap(CWIRFile& f);

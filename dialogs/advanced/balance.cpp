@@ -5,6 +5,7 @@
 
 #include "common/mode.h"
 #include "common/textutil.h"
+#include "model/internal.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
 #include "ui_642_balancetrm.h"

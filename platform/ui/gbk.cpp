@@ -2,9 +2,9 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,8 +16,10 @@ std::string Convert(const char* to, const char* from, const char* in, size_t inL
                     size_t unit, const char* fallback, size_t fallbackLen) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "qxfw: no iconv converter from %s to %s\n", from, to);
-    std::abort();
+    // Said once: the process goes on with empty texts.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) std::fprintf(stderr, "qxfw: no iconv converter from %s to %s\n", from, to);
+    return std::string();
   }
   std::string out;
   std::vector<char> buf(4 * inLen + 16);
@@ -60,12 +62,9 @@ std::string ToGbk(const QString& text) {
 
 size_t GbkLength(const QString& text) { return ToGbk(text).size(); }
 
-void CheckGbkConverter() {
-  // "装" is D7 B0 in GBK.
-  if (ToGbk(QString::fromUtf16(u"\u88C5")) != "\xD7\xB0") {
-    std::fprintf(stderr, "qxfw: the GBK converter does not work\n");
-    std::abort();
-  }
+bool HasGbkConverter() {
+  // "装" is D7 B0 in GBK, both ways.
+  return ToGbk(QString::fromUtf16(u"\u88C5")) == "\xD7\xB0" && FromGbk("\xD7\xB0") == QString::fromUtf16(u"\u88C5");
 }
 
 }  // namespace qxfw

@@ -16,7 +16,8 @@ std::string ToGbk(const QString& text);
 // Number of GBK bytes of `text` (what the edits' byte limits count).
 size_t GbkLength(const QString& text);
 
-// Fails loudly (aborts with a message) when the converter is missing.
-void CheckGbkConverter();
+// False when the C library has no working GBK converter (iconv); the
+// conversions above then give empty texts.
+bool HasGbkConverter();
 
 }  // namespace qxfw

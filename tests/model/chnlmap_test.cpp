@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "tests/fixtures/wirbuilder.h"
 

@@ -2,7 +2,10 @@
 // block by block without it, for every kind of block and unit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "model/wirfile.h"
@@ -124,4 +127,26 @@ TEST(FdzBatch, EmptyConfiguration) {
   const std::vector<uint8_t> plain = AllBlocks(f);
   CWIRFile::FdzBatch batch(f);
   EXPECT_EQ(AllBlocks(f), plain);
+}
+
+// Threads that each run a batch on one shared object, beginning and ending
+// their batches at different moments, and a thread without a batch among
+// them: every thread gets the blocks it would get alone.
+TEST(FdzBatch, ThreadsWithBatchesOnOneObjectEachGetTheBlocksWithoutOne) {
+  Station s;
+  CWIRFile& f = s.cfg.file();
+  const std::vector<uint8_t> plain = AllBlocks(f);
+  std::atomic<int> wrong{0};
+  auto run = [&](bool withBatch, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      std::unique_ptr<CWIRFile::FdzBatch> batch;
+      if (withBatch) batch = std::make_unique<CWIRFile::FdzBatch>(f);
+      if (AllBlocks(f) != plain) ++wrong;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(run, true, 150 + 10 * t);
+  threads.emplace_back(run, false, 150);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }

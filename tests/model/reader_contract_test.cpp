@@ -112,6 +112,52 @@ TEST_P(ReaderContract, EntryPointsAgreeAndTheResultIsNormalised) {
   EXPECT_EQ(Snapshot(byPath), once) << "Read has normalised already";
 }
 
+// A descriptor is read from where it stands: an image behind other bytes
+// reads as the file alone and leaves the descriptor after it; bytes that do
+// not begin an image are refused and the descriptor stays where it was, also
+// when it cannot seek (a pipe).
+TEST_P(ReaderContract, ReadByDescriptorStartsWhereItStandsAndEndsAfterTheImageOrStays) {
+  const std::vector<uint8_t> img = GetParam().image();
+  CWIRFile alone;
+  qxcore::MemFile mem(img.data(), img.size());
+  ASSERT_EQ(alone.Read(mem), 1);
+  const off_t at = 100;
+  std::vector<uint8_t> bytes(at, 0xEE);
+  bytes.insert(bytes.end(), img.begin(), img.end());
+  const std::vector<uint8_t> tail = {'t', 'a', 'i', 'l'};
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  const std::string path = Put(bytes);
+
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, at, SEEK_SET), at);
+  CWIRFile embedded;
+  EXPECT_EQ(embedded.Read(fd), 1);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), at + off_t(img.size()));
+  EXPECT_EQ(Snapshot(embedded), Snapshot(alone));
+
+  // Inside the image, and inside the bytes before it: refused, not moved.
+  for (off_t pos : {off_t(1), at + 1}) {
+    ASSERT_EQ(::lseek(fd, pos, SEEK_SET), pos);
+    CWIRFile f;
+    EXPECT_EQ(f.Read(fd), 0) << pos;
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), pos) << pos;
+    EXPECT_TRUE(IsEmpty(f)) << pos;
+  }
+  ::close(fd);
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  ASSERT_EQ(::write(pipeFds[1], img.data(), 64), 64);
+  CWIRFile piped;
+  EXPECT_EQ(piped.Read(pipeFds[0]), 0);
+  uint8_t left[64];
+  EXPECT_EQ(::read(pipeFds[0], left, sizeof left), 64) << "nothing taken from the pipe";
+  EXPECT_EQ(std::vector<uint8_t>(left, left + 64), std::vector<uint8_t>(img.begin(), img.begin() + 64));
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
 TEST_P(ReaderContract, ReadReplacesThePreviousConfiguration) {
   wirfix::WirBuilder other(wir::RT_RI2Z_PUMPED, 6, 8);
   for (int i = 0; i < 5; ++i) other.Generator("old");
