@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/core/file.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
@@ -129,6 +130,7 @@ bool View::OnCmdMsg(UINT id, CmdUI* ui) {
 FormView::FormView(int templateId, TemplateSetup setup, QWidget* parent) : View(parent), templateId_(templateId) {
   setProperty("templateId", templateId);
   if (setup) setup(this);
+  ApplyDialogUnits(this, DialogUnitsOf(font()));
 }
 
 void FormView::OnInitialUpdate() {

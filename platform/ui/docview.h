@@ -104,8 +104,9 @@ class View : public QWidget, public CmdTarget {
 };
 
 // A view on a template, with controls by id, handlers and data exchange.
-// The template is built at construction and the handlers connected when the
-// view is first updated; OnInitialUpdate's default fills the controls.
+// The template is built at construction, in the units of the view's font
+// (dialogunits.h), and the handlers connected when the view is first
+// updated; OnInitialUpdate's default fills the controls.
 class FormView : public View, public ControlHost {
  public:
   FormView(int templateId, TemplateSetup setup, QWidget* parent = nullptr);
