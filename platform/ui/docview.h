@@ -119,12 +119,16 @@ class FormView : public View, public ControlHost {
   // While the focus is in the form, Alt and a letter go to the form's own
   // button with that mnemonic before the frame's menu bar takes the letter.
   bool event(QEvent* e) override;
+  // The focus given to the form goes on to its first control that Tab
+  // reaches (a frame that shows the view gives it the focus).
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   int templateId_;
 };
 
-// A view whose window is a report list (a QTreeWidget filling the view).
+// A view whose window is a report list (a QTreeWidget filling the view); the
+// focus given to the view goes to the list.
 class ListView : public View {
  public:
   explicit ListView(QWidget* parent = nullptr);

@@ -47,6 +47,32 @@ class ListKeys : public ListsTest {
   }};
 };
 
+// After the tab bar switched to a list, the arrows move the list's row at
+// once; on the form tabs the first field has the focus.
+TEST_F(ListKeys, TabChangeGivesTheShownViewsListTheFocus) {
+  for (int tab : {2, 3}) {
+    SCOPED_TRACE(tab);
+    ClickTab(tab);
+    QTreeWidget* list = static_cast<CWIRView*>(Frame()->GetTabView(tab))->GetListCtrl();
+    ASSERT_EQ(Focus(), list);
+    Select(static_cast<CWIRView*>(Frame()->GetTabView(tab)), 2);
+    QTest::keyClick(Focus(), Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    EXPECT_EQ(static_cast<CWIRView*>(Frame()->GetTabView(tab))->GetSelectedRow(), 3);
+  }
+  ClickTab(1);
+  auto* form = dynamic_cast<CU1View*>(Frame()->GetTabView(1));
+  EXPECT_EQ(Focus(), form->item(IDC_U1_UNITS));
+  ClickTab(0);
+  auto* device = dynamic_cast<CSYSView*>(Frame()->GetTabView(0));
+  ASSERT_NE(Focus(), nullptr);
+  EXPECT_TRUE(device->isAncestorOf(Focus()));
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(Focus()));
+  QTest::keyClick(Focus(), Qt::Key_End);
+  QTest::keyClicks(Focus(), "x");
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(Focus())->text().endsWith('x'));
+}
+
 // Return (and the keypad's Enter) on a row opens the channel dialog that a
 // double click on the row's name opens; Ctrl+Return the group dialog of the
 // row's group of four on the analog list.
