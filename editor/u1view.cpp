@@ -21,6 +21,7 @@
 #include "editor/wirdoc.h"
 #include "model/internal.h"
 #include "model/wirfile.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/liststyle.h"
 #include "ui_644_equipment.h"
@@ -152,7 +153,7 @@ void CU1View::OnInitialUpdate() {
       QStringList headings;
       for (const Column& c : kUnitColumns) headings << FromGbk(c.heading);
       list->setHeaderLabels(headings);
-      for (int i = 0; i < 6; ++i) list->setColumnWidth(i, kUnitColumns[i].width);
+      for (int i = 0; i < 6; ++i) list->setColumnWidth(i, TemplateUnits(this).X(kUnitColumns[i].width));
       list->setRootIsDecorated(false);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row selection
@@ -182,7 +183,7 @@ void CU1View::OnInitialUpdate() {
                                CMultiColumnSortListCtrl::kExFullRowSelect);
     m_MapList.SortHeader().LoadBitmaps(620, 619);
     for (int i = 0; i < 7; ++i) {
-      m_MapList.InsertColumn(i, {kMapColumns[i].heading, kMapColumns[i].width});
+      m_MapList.InsertColumn(i, {kMapColumns[i].heading, TemplateUnits(this).X(kMapColumns[i].width)});
       m_MapList.AddColumnSortType(static_cast<unsigned>(i));
     }
     m_MapList.SetImageList(m_Images);
@@ -307,47 +308,65 @@ void CU1View::FillMapList() {
 
 void CU1View::resizeEvent(QResizeEvent* e) {
   FormView::resizeEvent(e);
-  // The template's layout at its own size; a larger form widens the group
-  // and the lists and keeps the buttons below them.
-  constexpr int kTemplateW = 760, kTemplateH = 520;
-  const int dw = std::max(0, width() - kTemplateW), dh = std::max(0, height() - kTemplateH);
-  if (QWidget* g = item(IDC_U1_GROUP)) g->setGeometry(8, 8, 744 + dw, 504 + dh);
+  // The template's layout, in the form's units, from the bottom up: the edit
+  // buttons, the line above them and the rows of add buttons keep their
+  // distance from the form's bottom, and the group and the lists take the
+  // rest. At the template's size that is the template.
+  const DialogUnits u = TemplateUnits(this);
+  const int dw = width() - u.X(760), dh = height() - u.Y(520);
+  const int left = u.X(18), room = u.X(724) + dw;
+  // Rows beyond the first push the top row, and the lists' bottom, up.
+  const int rowsTop = u.Y(424) + dh, raise = PlaceAddButtons(left, rowsTop, room);
+  if (raise > 0) PlaceAddButtons(left, rowsTop - raise, room);
+  if (QWidget* g = item(IDC_U1_GROUP)) g->setGeometry(u.X(8), u.Y(8), u.X(744) + dw, u.Y(504) + dh);
+  const int listHeight = std::max(u.Y(40), u.Y(380) + dh - raise);
   for (QWidget* list : {item(IDC_U1_UNITS), item(IDC_U1_MAP)}) {
-    if (list) list->setGeometry(18, 34, 724 + dw, 380 + dh);
+    if (list) list->setGeometry(left, u.Y(34), room, listHeight);
   }
-  PlaceAddButtons(18, 424 + dh, 724 + dw);
-  if (QWidget* f = item(IDC_U1_FRAME)) f->setGeometry(18, 460 + dh, 724 + dw, 2);
-  if (QWidget* b = item(IDC_U1_MODIFY)) b->move(18, 470 + dh);
-  if (QWidget* b = item(IDC_U1_DELETE)) b->move(121, 470 + dh);
+  if (QWidget* f = item(IDC_U1_FRAME)) f->setGeometry(left, u.Y(460) + dh, room, u.Y(2));
+  if (QWidget* b = item(IDC_U1_MODIFY)) b->move(left, u.Y(470) + dh);
+  if (QWidget* b = item(IDC_U1_DELETE)) b->move(u.X(121), u.Y(470) + dh);
 }
 
-void CU1View::PlaceAddButtons(int left, int top, int room) {
-  // Each button is 100 pixels wide or as wide as its icon and caption need
+int CU1View::PlaceAddButtons(int left, int top, int room) {
+  // Each button is 100 units wide or as wide as its icon and caption need
   // with a margin on either side. When the row is too narrow for that, the
   // room beyond the icons and captions is shared out evenly, so that the last
-  // button stays inside. The buttons that a recorder type hides are the last
-  // ones: the others keep their places.
-  constexpr int kGap = 3, kMinWidth = 100, kIconRoom = 16 + 5, kMargin = 4;
-  std::vector<std::pair<QPushButton*, int>> row;  // button, icon and caption width
+  // button stays inside; when even the icons and captions do not fit, the
+  // buttons go on in a further row. The buttons that a recorder type hides
+  // are the last ones: the others keep their places.
+  const DialogUnits u = TemplateUnits(this);
+  constexpr int kIconRoom = 16 + 5, kMargin = 4;
+  const int gap = u.X(3), minWidth = u.X(100);
+  std::vector<std::pair<QPushButton*, int>> buttons;  // button, icon and caption width
   int bare = 0, wanted = 0;
   for (int id : {IDC_U1_ADD_BUS, IDC_U1_ADD_LINE, IDC_U1_ADD_MAINTR, IDC_U1_ADD_AUXTR, IDC_U1_ADD_EXCITR,
                  IDC_U1_ADD_GENERATOR, IDC_U1_ADD_EXCITER}) {
     auto* b = qobject_cast<QPushButton*>(item(id));
     if (!b) continue;
     const int content = kIconRoom + b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
-    row.emplace_back(b, content);
+    buttons.emplace_back(b, content);
     bare += content;
-    wanted += std::max(kMinWidth, content + 2 * kMargin);
+    wanted += std::max(minWidth, content + 2 * kMargin);
   }
-  if (row.empty()) return;
-  const int n = static_cast<int>(row.size());
-  const int free = room - kGap * (n - 1);
-  int x = left;
-  for (const auto& [b, content] : row) {
-    const int w = wanted <= free ? std::max(kMinWidth, content + 2 * kMargin) : content + std::max(0, free - bare) / n;
-    b->setGeometry(x, top, w, b->height());
-    x += w + kGap;
+  if (buttons.empty()) return 0;
+  const int n = static_cast<int>(buttons.size());
+  const int free = room - gap * (n - 1);
+  int x = left, y = top, bottom = top;
+  const int firstBottom = top + buttons.front().first->height();
+  for (const auto& [b, content] : buttons) {
+    int w = std::max(minWidth, content + 2 * kMargin);
+    if (wanted > free && bare <= free) {
+      w = content + (free - bare) / n;
+    } else if (bare > free && x > left && x + w > left + room) {
+      x = left;  // on in the next row
+      y = bottom + gap;
+    }
+    b->setGeometry(x, y, w, b->height());
+    x += w + gap;
+    bottom = std::max(bottom, y + b->height());
   }
+  return bottom - firstBottom;
 }
 
 void CU1View::OnClickUnitList() {

@@ -70,8 +70,10 @@ class CU1View : public qxfw::FormView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;  // the lists take the room the form gets
-  // The add buttons in one row from `left`, `room` pixels wide at most.
-  void PlaceAddButtons(int left, int top, int room);
+  // The add buttons in rows from `left`, `room` pixels wide at most, the
+  // first row at `top`; returns how far the further rows reach below the
+  // first (0 for one row).
+  int PlaceAddButtons(int left, int top, int room);
 
  private:
   CFlatIconButton m_btnAddExciter, m_btnAddBus, m_btnAddMainTr, m_btnAddAuxTr, m_btnAddExciTr, m_btnAddGenerator,

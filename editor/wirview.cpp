@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -59,6 +60,7 @@ CWIRView::CWIRView() {
   list->header()->setStretchLastSection(false);
   list->setItemDelegate(new GridLineDelegate(list));         // grid lines
   qxfw::ShowSelectionAlways(list);
+  list->installEventFilter(this);  // Return on a row
 
   OnMessage(this, WM_REFILL_CHANNEL_LISTS, [this](WPARAM w, LPARAM l) { return OnRefillChannelLists(w, l); });
   AddCommands({
@@ -73,6 +75,21 @@ CWIRView::CWIRView() {
 }
 
 CWIRView::~CWIRView() = default;
+
+// Return or Enter on a row opens the row's channel dialog, as a double click
+// on its name does; with Ctrl the group dialog (where the list has one).
+bool CWIRView::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == GetListCtrl() && e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(e);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+      ExecuteCommand(mods == Qt::ControlModifier ? ID_CHANNEL_GROUP : ID_ONE_CHANNEL);
+      return true;
+    }
+  }
+  return ListView::eventFilter(watched, e);
+}
 
 void CWIRView::SetRowImages(const QString& resource, int imageWidth) {
   m_RowImages.clear();

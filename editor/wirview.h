@@ -5,8 +5,9 @@
 // free; row i shows channel i. The base owns the list's styles, the refill
 // contract (FillList keeps the scroll position and the selection), the
 // refresh on WM_REFILL_CHANNEL_LISTS, a private one-record edit buffer with
-// Cut, Copy, Paste and Delete, and the three print commands, which print the
-// configuration report (editor/print).
+// Cut, Copy, Paste and Delete, the three print commands, which print the
+// configuration report (editor/print), and Return on a row, which runs the
+// derived list's one-channel command (Ctrl+Return its group command).
 #include <QIcon>
 #include <vector>
 
@@ -25,6 +26,7 @@ class CWIRView : public qxfw::ListView {
   ~CWIRView() override;
 
   void OnInitialUpdate() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;  // Return on a row
   virtual void InitColumns() {}
   virtual void FillList() {}
   qxfw::LRESULT OnRefillChannelLists(qxfw::WPARAM, qxfw::LPARAM);  // WM_REFILL_CHANNEL_LISTS

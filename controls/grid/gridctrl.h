@@ -442,6 +442,12 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Taking the keyboard focus without a focus cell (by Tab, as the window
+  // becomes active or from code; not from a click or a scroll) makes the
+  // first editable shown cell the focus cell: the keys then act as after a
+  // click. The user's first press on that cell selects it as a press on
+  // any other cell would, without starting an edit.
+  void focusInEvent(QFocusEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -475,6 +481,9 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   void RedrawFixedCellsOf(int row, int col, bool rowChanged, bool colChanged);
   void StopTimer();
   void EndInPlaceEditIfAny();
+  void TakeFocusToScroll();
+  CCellID FirstFocusableCell() const;
+  bool TakeChosenFocusCell();
   void ScrollPicture(bool vertical, const CCellID& oldTopLeft);
   int MaxScrollPos(bool vertical) const;
   int ColumnStartFromLeft(int col) const;  // x of a non-fixed column in content pixels
@@ -509,6 +518,8 @@ class CGridCtrl : public QAbstractScrollArea, public qxfw::CmdTarget {
   std::set<CCellID> m_PrevSelectedCells;
   bool m_bOwnScroll = false;    // scroll bar values set by the grid's own handlers
   bool m_bDestroying = false;   // no notification leaves a grid being destroyed
+  bool m_bScrollFocus = false;  // the focus comes with a scroll: no focus cell of its own
+  bool m_bFocusCellChosen = false;  // the focus cell is the one focusInEvent chose
   int m_nWheelRemainder = 0;    // delta x lines not yet scrolled, from small wheel steps
   QPointer<QWidget> m_pEditor;
   QString m_strFirstText;       // text of an input-method commit that starts an edit

@@ -346,14 +346,21 @@ void CGridCtrl::EnsureVisible(int row, int col) {
 // that scrolls while its dialog is not yet active keeps its own focus.
 void CGridCtrl::OnVScroll(int sbCode) {
   EndInPlaceEditIfAny();
-  if (!hasFocus() && isActiveWindow()) setFocus(Qt::OtherFocusReason);
+  TakeFocusToScroll();
   OnScroll(true, sbCode);
 }
 
 void CGridCtrl::OnHScroll(int sbCode) {
   EndInPlaceEditIfAny();
-  if (!hasFocus() && isActiveWindow()) setFocus(Qt::OtherFocusReason);
+  TakeFocusToScroll();
   OnScroll(false, sbCode);
+}
+
+void CGridCtrl::TakeFocusToScroll() {
+  if (hasFocus() || !isActiveWindow()) return;
+  m_bScrollFocus = true;
+  setFocus(Qt::OtherFocusReason);
+  m_bScrollFocus = false;
 }
 
 void CGridCtrl::PostScroll(bool vertical, int sbCode) {

@@ -359,6 +359,7 @@ QWidget* CGridCtrl::CreateInPlaceListControl(const QRect& rect, unsigned style, 
 void CGridCtrl::OnEditCell(int row, int col, int nChar) {
   GRID_CELL* cell = GetCell(row, col);
   if (!cell) return;
+  m_bFocusCellChosen = false;
   EnsureVisible(row, col);
   QRect rect;
   if (!IsCellEditable(row, col) || !IsCellVisible(row, col) || !GetCellRect(row, col, &rect)) return;

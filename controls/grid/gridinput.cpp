@@ -2,6 +2,7 @@
 // the keyboard and the (rarely used) range selection.
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@ CCellID CGridCtrl::SetFocusCell(int row, int col) {
   if (cell == m_idCurrentCell) return m_idCurrentCell;
   const CCellID old = m_idCurrentCell;
   m_idCurrentCell = cell;
+  m_bFocusCellChosen = false;
   if (IsValid(old)) {
     SendMessageToParent(GN_FOCUSLEAVING, old.row, old.col);
     if (GRID_CELL* c = GetCell(old.row, old.col)) c->nState &= ~GVIS_FOCUSED;
@@ -178,7 +180,7 @@ void CGridCtrl::OnLButtonDown(const QPoint& p, Qt::KeyboardModifiers mods) {
   if (!IsValid(m_LeftClickDownCell)) return;
   m_SelectionStartCell = (mods & Qt::ShiftModifier) ? m_idCurrentCell : m_LeftClickDownCell;
   setFocus(Qt::MouseFocusReason);  // ends an in-place edit
-  if (m_LeftClickDownCell == m_idCurrentCell) {
+  if (m_LeftClickDownCell == m_idCurrentCell && !TakeChosenFocusCell()) {
     m_nMouseMode = MOUSE_PREPARE_EDIT;
     return;
   }
@@ -297,7 +299,7 @@ void CGridCtrl::OnRButtonDown(const QPoint& p) {
   m_RightClickDownCell = GetCellFromPt(p);
   if (!IsValid(m_RightClickDownCell)) return;
   setFocus(Qt::MouseFocusReason);
-  if (m_RightClickDownCell == m_idCurrentCell) {
+  if (m_RightClickDownCell == m_idCurrentCell && !TakeChosenFocusCell()) {
     m_nMouseMode = MOUSE_PREPARE_EDIT;
     return;
   }
@@ -429,6 +431,42 @@ bool CGridCtrl::event(QEvent* e) {
   return QAbstractScrollArea::event(e);
 }
 
+void CGridCtrl::focusInEvent(QFocusEvent* e) {
+  QAbstractScrollArea::focusInEvent(e);
+  const Qt::FocusReason reason = e->reason();
+  if (IsValid(m_idCurrentCell) || m_bScrollFocus || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason)
+    return;
+  const CCellID first = FirstFocusableCell();
+  if (!IsValid(first)) return;
+  SetFocusCell(first);
+  m_bFocusCellChosen = true;
+  EnsureVisible(first);
+}
+
+// Whether the focus cell is still the one the grid chose as it took the
+// focus, untouched by the user; a press on it then only confirms it, as a
+// first press on a cell does, and does not start an edit.
+bool CGridCtrl::TakeChosenFocusCell() {
+  const bool chosen = m_bFocusCellChosen;
+  m_bFocusCellChosen = false;
+  return chosen;
+}
+
+// The first shown non-fixed cell that the user can edit, by rows; the first
+// shown one when none is editable; (-1,-1) when no cell is shown.
+CCellID CGridCtrl::FirstFocusableCell() const {
+  CCellID shown;
+  for (int r = m_nFixedRows; r < m_nRows; ++r) {
+    if (m_arRowHeights[r] <= 0) continue;
+    for (int c = m_nFixedCols; c < m_nCols; ++c) {
+      if (m_arColWidths[c] <= 0) continue;
+      if (!shown.IsValid()) shown = CCellID(r, c);
+      if (GetCell(r, c)->nType != GVT_READONLY && IsCellEditable(r, c)) return CCellID(r, c);
+    }
+  }
+  return shown;
+}
+
 void CGridCtrl::FocusNextControl(bool forward) {
   if (m_pEditor || !hasFocus()) setFocus(Qt::OtherFocusReason);  // ends the edit
   focusNextPrevChild(forward);
@@ -450,6 +488,12 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Right: key = GK_RIGHT; break;
     case Qt::Key_Down: key = GK_DOWN; break;
     case Qt::Key_Delete: key = GK_DELETE; break;
+    case Qt::Key_F2:
+      // F2 edits the focus cell as a click on it does.
+      if (IsValid(m_idCurrentCell) && m_nMouseMode == MOUSE_NOTHING)
+        OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, GK_LBUTTON);
+      e->accept();
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:

@@ -7,6 +7,7 @@
 #include "common/textutil.h"
 #include "model/internal.h"
 #include "platform/core/numtext.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "ui_642_balancetrm.h"
 #include "ui_647_balancetrmcw.h"
@@ -82,7 +83,7 @@ bool CBalanceDlgBase::OnInitDialog() {
     m_pGrid->SetFixedColumnCount(1);
     static const char* const kHeaders[6] = {"分支", "Ia", "Ib", "Ic", "", "平衡系数K"};
     for (int c = 0; c < 6; ++c) {
-      m_pGrid->SetColumnWidth(c, kColumnWidths[c]);
+      m_pGrid->SetColumnWidth(c, qxfw::TemplateUnits(m_pGrid).X(kColumnWidths[c]));
       adv::SetCell(*m_pGrid, 0, c, kHeaders[c], kHeaderFormat);
     }
   }
@@ -100,7 +101,7 @@ bool CBalanceDlgBase::OnInitDialog() {
 void CBalanceDlgBase::FitColumns() {
   if (!m_pGrid) return;
   auto widest = [this](int col) {
-    int w = kColumnWidths[col];
+    int w = qxfw::TemplateUnits(m_pGrid).X(kColumnWidths[col]);
     for (int r = 0; r < m_pGrid->GetRowCount(); ++r) w = std::max(w, m_pGrid->GetCellExtent(r, col).width());
     return w;
   };

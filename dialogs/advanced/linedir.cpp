@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/mode.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "ui_654_linecurdir.h"
 
@@ -53,7 +54,7 @@ bool CLineCurDirDlg::OnInitDialog() {
     m_pGrid->SetFixedColumnCount(1);
     static const char* const kHeaders[5] = {"分支", "Ia", "Ib", "Ic", ""};
     for (int c = 0; c < 5; ++c) {
-      m_pGrid->SetColumnWidth(c, kWidths[c]);
+      m_pGrid->SetColumnWidth(c, qxfw::TemplateUnits(m_pGrid).X(kWidths[c]));
       adv::SetCell(*m_pGrid, 0, c, kHeaders[c], kHeaderFormat);
     }
   }

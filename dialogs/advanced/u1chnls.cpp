@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/mode.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "ui_648_u1chnls.h"
 
@@ -106,7 +107,7 @@ void CU1ChnlsDlg::SetupGrid(CGridCtrl& grid, int cols, const char* const* header
   grid.SetFixedRowCount(1);
   grid.SetFixedColumnCount(1);
   for (int c = 0; c < cols; ++c) {
-    grid.SetColumnWidth(c, widths[c]);
+    grid.SetColumnWidth(c, qxfw::TemplateUnits(&grid).X(widths[c]));
     adv::SetCell(grid, 0, c, headers[c], kLabelFormat);
   }
 }
@@ -211,7 +212,7 @@ void CU1ChnlsDlg::FillPhaseGrid() {
       m_PhaseShown[{row, col}] = adv::ChannelCellValue(grid, row, col);
     }
   }
-  for (int c = 0; c < 5; ++c) grid.SetColumnWidth(c, kPhaseWidths[c]);
+  for (int c = 0; c < 5; ++c) grid.SetColumnWidth(c, qxfw::TemplateUnits(&grid).X(kPhaseWidths[c]));
   // The phase grid takes the room of its rows; the single grid the rest.
   const int shown = static_cast<int>(m_PhaseRows.size());
   QRect phase = grid.geometry();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/mode.h"
+#include "platform/ui/dialogunits.h"
 #include "ui_640_u2list.h"
 
 using namespace qxfw;
@@ -89,7 +90,7 @@ bool CU2ListDlg::OnInitDialog() {
   m_List.SetImageList(m_Images);
   static const ListColumn kColumns[7] = {{"编号", 60}, {"名称", 180}, {"分类", 100}, {"相关一次设备", 100},
                                          {"ID", 60},   {"ID1", 60},   {"摘要", 120}};
-  for (int c = 0; c < 7; ++c) m_List.InsertColumn(c, kColumns[c]);
+  for (int c = 0; c < 7; ++c) m_List.InsertColumn(c, {kColumns[c].heading, TemplateUnits(this).X(kColumns[c].width)});
   m_List.AddColumnSortType(0);
   m_List.AddColumnSortType(4);
   m_List.AddColumnSortType(5);

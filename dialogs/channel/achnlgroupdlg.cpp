@@ -15,6 +15,7 @@
 #include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "ui_645_analog_group.h"
 
@@ -110,7 +111,7 @@ void CAChnlGroupDlg::SetupGrid() {
   const int widths[] = {56, 40, 256, 76, 72, 72};
   const char* headers[] = {"编号", "相别", "通道名称", "额定值", "量程", "修正系数"};
   for (int c = 0; c < 6; ++c) {
-    g->SetColumnWidth(c, widths[c]);
+    g->SetColumnWidth(c, qxfw::TemplateUnits(g).X(widths[c]));
     GRID_CELL* h = g->GetCell(0, c);
     h->strText = headers[c];
     h->nFormat = kCentre;

@@ -13,6 +13,7 @@
 #include "common/textutil.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 
 std::string FormatNumber(double v) { return qxcore::FormatG(v); }
@@ -138,7 +139,7 @@ void CEquipParamDlg::SetupGridLook(CGridCtrl* g, int rows, int cols, std::initia
   g->SetColumnCount(cols);
   g->SetFixedColumnCount(1);
   int c = 0;
-  for (int w : widths) g->SetColumnWidth(c++, w);
+  for (int w : widths) g->SetColumnWidth(c++, qxfw::TemplateUnits(g).X(w));
 }
 
 void CEquipParamDlg::SetupSensorGrid(int rows, int cols, std::initializer_list<int> widths, bool fitRows) {

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "platform/core/numtext.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
@@ -384,6 +385,7 @@ void Dialog::Build() {
   if (built_) return;
   built_ = true;
   if (setup_) setup_(this);
+  ApplyDialogUnits(this, DialogUnitsOf(font()));
   ConnectControls();
 }
 

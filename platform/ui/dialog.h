@@ -149,9 +149,10 @@ template <class Ui> TemplateSetup Template() {
   };
 }
 
-// Modal dialog on a template. DoModal builds the template, connects the
-// handlers, runs OnInitDialog and the modal loop, and returns IDOK, IDCANCEL
-// or the EndDialog value. A dialog without a parent belongs to the main window.
+// Modal dialog on a template. DoModal builds the template in the units of the
+// dialog's font (dialogunits.h), connects the handlers, runs OnInitDialog and
+// the modal loop, and returns IDOK, IDCANCEL or the EndDialog value. A dialog
+// without a parent belongs to the main window.
 class Dialog : public QDialog, public ControlHost {
  public:
   Dialog(int templateId, TemplateSetup setup, QWidget* parent = nullptr);

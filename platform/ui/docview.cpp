@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include "platform/core/file.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
@@ -129,6 +131,7 @@ bool View::OnCmdMsg(UINT id, CmdUI* ui) {
 FormView::FormView(int templateId, TemplateSetup setup, QWidget* parent) : View(parent), templateId_(templateId) {
   setProperty("templateId", templateId);
   if (setup) setup(this);
+  ApplyDialogUnits(this, DialogUnitsOf(font()));
 }
 
 void FormView::OnInitialUpdate() {
@@ -164,6 +167,17 @@ bool FormView::event(QEvent* e) {
   return View::event(e);
 }
 
+void FormView::focusInEvent(QFocusEvent* e) {
+  View::focusInEvent(e);
+  // The form itself takes no keys: its first control that Tab reaches does.
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 int FormView::MessageBox(const std::string& text, const std::string& caption, UINT style) {
   return prompt::MessageBox(this, text, caption, style);
 }
@@ -176,6 +190,7 @@ ListView::ListView(QWidget* parent) : View(parent), list_(new QTreeWidget(this))
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  setFocusProxy(list_);  // the view's window is its list
 }
 
 // ---- FrameWnd

@@ -104,8 +104,9 @@ class View : public QWidget, public CmdTarget {
 };
 
 // A view on a template, with controls by id, handlers and data exchange.
-// The template is built at construction and the handlers connected when the
-// view is first updated; OnInitialUpdate's default fills the controls.
+// The template is built at construction, in the units of the view's font
+// (dialogunits.h), and the handlers connected when the view is first
+// updated; OnInitialUpdate's default fills the controls.
 class FormView : public View, public ControlHost {
  public:
   FormView(int templateId, TemplateSetup setup, QWidget* parent = nullptr);
@@ -118,12 +119,16 @@ class FormView : public View, public ControlHost {
   // While the focus is in the form, Alt and a letter go to the form's own
   // button with that mnemonic before the frame's menu bar takes the letter.
   bool event(QEvent* e) override;
+  // The focus given to the form goes on to its first control that Tab
+  // reaches (a frame that shows the view gives it the focus).
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   int templateId_;
 };
 
-// A view whose window is a report list (a QTreeWidget filling the view).
+// A view whose window is a report list (a QTreeWidget filling the view); the
+// focus given to the view goes to the list.
 class ListView : public View {
  public:
   explicit ListView(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -68,6 +69,15 @@ class GridHost {
         if (r >= fixedRows && c >= fixedCols) cell->nType = type;
       }
     grid->ResetScrollBars();
+  }
+
+  // A field of the window just before (or after) the grid in the tab order.
+  QLineEdit* AddField(bool beforeGrid) {
+    auto* field = new QLineEdit(&window);
+    field->move(beforeGrid ? 0 : 200, 250);
+    if (beforeGrid) QWidget::setTabOrder(field, grid);
+    else QWidget::setTabOrder(grid, field);
+    return field;
   }
 
   QWidget* vp() const { return grid->viewport(); }

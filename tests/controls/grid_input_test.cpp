@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <QTest>
 
+#include <functional>
+
 #include "controls/grid/gridedit.h"
 #include "tests/controls/control_test_util.h"
 #include "tests/controls/grid_fixture.h"
@@ -26,6 +28,7 @@ TEST(GridMouse, PressOnAHeaderMovesTheFocusIntoItsColumn) {
   GridHost h;
   h.Fill(6, 5);
   ASSERT_TRUE(h.Show());
+  h.grid->SetFocusCell(-1, -1);  // the one it chose as the shown window gave it the focus
   h.Take();
   QTest::mousePress(h.vp(), Qt::LeftButton, {}, h.Centre(0, 3));
   EXPECT_EQ(h.grid->GetFocusCell(), CCellID(1, 3));
@@ -520,4 +523,123 @@ TEST(GridMouse, DividerAfterAHiddenColumnSizesTheShownColumnLeftOfIt) {
   EXPECT_EQ(h.grid->GetColumnWidth(1),
             QFontMetrics(bold).horizontalAdvance("a header wider than sixty pixels") + 4 * h.grid->GetMargin());
   EXPECT_EQ(h.grid->GetColumnWidth(2), 0);
+}
+
+// Tab from the control before the grid gives the grid the keyboard focus;
+// the grid then makes its first editable shown cell the focus cell (the
+// first shown cell when none is editable), so that the keys work at once.
+TEST(GridKeys, TabIntoTheGridMakesTheFirstEditableCellTheFocusCell) {
+  struct Case {
+    const char* name;
+    std::function<void(CGridCtrl*)> setUp;
+    CCellID want;
+  } const cases[] = {
+      {"all editable", [](CGridCtrl*) {}, {1, 1}},
+      {"first cell read-only", [](CGridCtrl* g) { g->GetCell(1, 1)->nType = GVT_READONLY; }, {1, 2}},
+      {"first row hidden", [](CGridCtrl* g) { g->SetRowHeight(1, 0); }, {2, 1}},
+      {"read-only state", [](CGridCtrl* g) { g->SetItemState(1, 1, GVIS_READONLY); }, {1, 2}},
+      {"nothing editable",
+       [](CGridCtrl* g) {
+         for (int r = 1; r < g->GetRowCount(); ++r)
+           for (int c = 1; c < g->GetColumnCount(); ++c) g->GetCell(r, c)->nType = GVT_READONLY;
+       },
+       {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridHost h;
+    h.Fill(6, 5);
+    c.setUp(h.grid);
+    QLineEdit* before = h.AddField(true);
+    ASSERT_TRUE(h.Show());
+    before->setFocus();
+    h.grid->SetFocusCell(-1, -1);
+    h.Take();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), h.grid);
+    EXPECT_EQ(h.grid->GetFocusCell(), c.want);
+    EXPECT_TRUE(h.grid->GetItemState(c.want.row, c.want.col) & GVIS_FOCUSED);
+    EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_FOCUSSET, c.want.row, c.want.col, 0}}));
+    // The arrows move on from there.
+    QTest::keyClick(h.grid, Qt::Key_Down);
+    EXPECT_EQ(h.grid->GetFocusCell(), CCellID(c.want.row + 1, c.want.col));
+  }
+}
+
+// Back into the grid the focus cell stays where the user left it; a click
+// puts it where the click is, not first on the first cell.
+TEST(GridKeys, ReturningFocusKeepsTheFocusCellAndAClickSetsItsOwn) {
+  GridHost h;
+  h.Fill(6, 5);
+  QLineEdit* after = h.AddField(false);
+  ASSERT_TRUE(h.Show());
+  after->setFocus();
+  h.grid->SetFocusCell(-1, -1);
+  h.Take();
+  h.Click(3, 2);
+  EXPECT_EQ(h.grid->GetFocusCell(), CCellID(3, 2));
+  EXPECT_EQ(h.Take(), (std::vector<Note>{{GN_FOCUSSET, 3, 2, 0}, {GN_MOUSEDOWN, 3, 2, GMD_LEFT_CELL}}));
+  QTest::keyClick(h.grid, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(QApplication::focusWidget(), after);
+  QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), h.grid);
+  EXPECT_EQ(h.grid->GetFocusCell(), CCellID(3, 2));
+}
+
+// A wheel turn over a grid without a focus cell scrolls it and leaves the
+// focus cell to the user.
+TEST(GridMouse, WheelTurnOverAGridWithoutFocusCellOnlyScrolls) {
+  GridHost h(300, 200);
+  h.Fill(41, 5);
+  QLineEdit* before = h.AddField(true);
+  ASSERT_TRUE(h.Show());
+  before->setFocus();
+  h.grid->SetFocusCell(-1, -1);
+  const QPoint at = h.Centre(2, 2);
+  QWheelEvent wheel(at, h.vp()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(h.vp(), &wheel);
+  gridtest::Settle();
+  EXPECT_EQ(h.grid->GetTopleftNonFixedCell().row, 4);
+  EXPECT_FALSE(h.grid->GetFocusCell().IsValid());
+}
+
+// F2 edits the focus cell as a click on it does: the editor opens with the
+// cell's text and the caret at its end.
+TEST(GridKeys, F2EditsTheFocusCell) {
+  GridHost h;
+  h.Fill(6, 5);
+  ASSERT_TRUE(h.Show());
+  h.grid->SetFocusCell(2, 3);
+  h.grid->setFocus();
+  QTest::keyClick(h.grid, Qt::Key_F2);
+  QLineEdit* edit = OpenEdit(h);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "2,3");
+  EXPECT_FALSE(edit->hasSelectedText());
+  EXPECT_EQ(edit->cursorPosition(), 3);
+  QTest::keyClick(edit, Qt::Key_9);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(h.grid->GetItemText(2, 3), "2,39");
+}
+
+// The cell the grid chose as the shown window gave it the focus is not yet
+// the user's: a first press on it selects it, as on any other cell, and
+// typing then replaces its text; the next press edits it.
+TEST(GridMouse, FirstPressOnTheChosenFocusCellOnlySelectsIt) {
+  GridHost h;
+  h.Fill(6, 5);
+  ASSERT_TRUE(h.Show());
+  ASSERT_EQ(QApplication::focusWidget(), h.grid);
+  ASSERT_EQ(h.grid->GetFocusCell(), CCellID(1, 1));
+  h.Click(1, 1);
+  EXPECT_EQ(h.grid->GetInPlaceEditor(), nullptr);
+  QTest::keyClick(h.grid, Qt::Key_5);
+  ASSERT_NE(OpenEdit(h), nullptr);
+  EXPECT_EQ(OpenEdit(h)->text(), "5");
+  QTest::keyClick(OpenEdit(h), Qt::Key_Escape);
+  gridtest::Settle();
+  h.Click(1, 1);
+  ASSERT_NE(OpenEdit(h), nullptr);
+  EXPECT_EQ(OpenEdit(h)->text(), "1,1");
 }

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
@@ -307,6 +310,78 @@ TEST(Dialog, DialogWithoutParentBelongsToTheMainWindow) {
   dlg.DoModal();
   EXPECT_EQ(parent, &main);
   dlg.setParent(nullptr);
+}
+
+// A template placed in pixels, as the templates are: a label ending where
+// its field begins, inside a group box, and a button below.
+void BuildPlacedTemplate(QWidget* w) {
+  w->resize(300, 120);
+  auto* group = new QGroupBox(QStringLiteral("互感器参数"), w);
+  group->setGeometry(10, 6, 280, 70);
+  auto* label = new QLabel(QStringLiteral("二次额定值(mV)"), group);
+  SetControlId(label, 6202);
+  label->setGeometry(10, 30, 105, 22);
+  auto* edit = new QLineEdit(group);
+  SetControlId(edit, 6024);
+  edit->setGeometry(115, 30, 100, 22);
+  auto* ok = new QPushButton(QStringLiteral("确定"), w);
+  SetControlId(ok, IDOK);
+  ok->setGeometry(110, 86, 80, 24);
+}
+
+struct Placed {
+  QSize dialog;
+  QRect label, edit, ok;
+  int labelText;  // width the label's text needs
+};
+
+// Opens the placed template with `font` as the dialog's font.
+Placed OpenPlaced(const QFont& font) {
+  Dialog dlg(607, BuildPlacedTemplate);
+  dlg.setFont(font);
+  Placed p;
+  test::OnNextDialog(607, [&](Dialog& d) {
+    p = {d.size(), d.item(6202)->geometry(), d.item(6024)->geometry(), d.item(IDOK)->geometry(),
+         d.item(6202)->fontMetrics().horizontalAdvance(d.itemAs<QLabel>(6202)->text())};
+    test::Press(d, IDCANCEL);
+  });
+  dlg.DoModal();
+  return p;
+}
+
+// At the template font the pixels are the template's; a larger font lays the
+// template out in its own units, so texts keep their room and neighbours
+// keep touching.
+TEST(DialogUnits, TemplatesGrowWithTheDialogFont) {
+  const Placed base = OpenPlaced(QApplication::font());
+  EXPECT_EQ(base.dialog, QSize(300, 120));
+  EXPECT_EQ(base.label, QRect(10, 30, 105, 22));
+  EXPECT_EQ(base.edit, QRect(115, 30, 100, 22));
+  EXPECT_EQ(base.ok, QRect(110, 86, 80, 24));
+  for (int pt : {11, 13, 16}) {
+    SCOPED_TRACE(pt);
+    QFont font = QApplication::font();
+    font.setPointSize(pt);
+    const Placed p = OpenPlaced(font);
+    EXPECT_GT(p.dialog.width(), base.dialog.width());
+    EXPECT_GT(p.dialog.height(), base.dialog.height());
+    EXPECT_LE(p.labelText, p.label.width());
+    EXPECT_GE(p.label.height(), QFontMetrics(font).height());
+    EXPECT_EQ(p.label.right() + 1, p.edit.left());
+    EXPECT_EQ(p.label.top(), p.edit.top());
+    EXPECT_LE(p.ok.bottom(), p.dialog.height());
+  }
+}
+
+// A font that is not larger than the template's keeps the template's pixels.
+TEST(DialogUnits, SmallerFontsKeepTheTemplatePixels) {
+  QFont small = QApplication::font();
+  small.setPointSize(7);
+  const DialogUnits u = DialogUnitsOf(small);
+  EXPECT_TRUE(u.IsIdentity());
+  EXPECT_TRUE(DialogUnitsOf(QApplication::font()).IsIdentity());
+  const Placed p = OpenPlaced(small);
+  EXPECT_EQ(p.label, QRect(10, 30, 105, 22));
 }
 
 }  // namespace
