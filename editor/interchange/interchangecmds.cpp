@@ -1,8 +1,8 @@
 #include "editor/interchange/interchangecmds.h"
 
-#include <QFile>
-#include <QString>
+#include <cerrno>
 
+#include "editor/fileproblem.h"
 #include "editor/interchange/ctrlblockini.h"
 #include "editor/interchange/extfile.h"
 #include "editor/interchange/filestream.h"
@@ -83,7 +83,7 @@ bool RunSaveExt(CWIRFile& wir, std::string& rememberedPath, QWidget* mainFrame) 
   if (!prompt::GetFileName(dlg, path)) return false;
   rememberedPath = path;
   if (WriteExtFile(wir, path)) return true;
-  const std::string name = ToGbk(QFile::decodeName(QByteArray::fromStdString(path)));
-  prompt::AfxMessageBox("无法创建文件：" + name, MB_ICONERROR);
+  const int err = errno;
+  prompt::AfxMessageBox("无法创建文件：" + ShownPath(path) + "\n" + WriteProblemOf(err), MB_ICONERROR);
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,12 @@ void CheckGbkConverter() {
     std::fprintf(stderr, "qxfw: the GBK converter does not work\n");
     std::abort();
   }
+}
+
+QString FromPathBytes(const std::string& path) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(QByteArray::fromStdString(path));
+  return utf8.hasError() ? FromGbk(path) : text;
 }
 
 }  // namespace qxfw

@@ -161,7 +161,7 @@ TEST(SaveExtCommand, RemembersThePathAndReportsAFileThatCannotBeCreated) {
     prompt::Script script({prompt::Answer(IDOK, "/nonexistent-folder/y.ext")});
     EXPECT_FALSE(RunSaveExt(c.wir, remembered, nullptr));
     ASSERT_EQ(script.Prompts().size(), 2u);
-    EXPECT_EQ(script.Prompts()[1].text, "无法创建文件：/nonexistent-folder/y.ext");
+    EXPECT_EQ(script.Prompts()[1].text, "无法创建文件：/nonexistent-folder/y.ext\n文件所在的文件夹不存在。");
     EXPECT_EQ(script.Prompts()[1].style, MB_ICONERROR);
     EXPECT_EQ(script.Prompts()[0].file.fileName, target);
   }

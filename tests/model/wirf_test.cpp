@@ -424,30 +424,14 @@ TEST(Wirf, OldHeadIsReadWithTheSectionsItWasCheckedWith) {
   }
 }
 
-namespace {
-
-// A file whose sections were sized by wDSP = 2 while its head says one
-// board of each.
-std::vector<uint8_t> SizedByWDSP() {
-  WirBuilder b(wir::RT_RE3R, 2, 2);
-  uint32_t bus = b.Bus("bus");
-  b.AChnl(20, b.PT(bus, "pt", 0, wir::ROLE_BUS_U), wir::Q_UA);
-  std::vector<uint8_t> img = b.Image();
-  Poke<uint8_t>(img, 210, 1);
-  Poke<uint8_t>(img, 211, 1);
-  Poke<uint16_t>(img, 212, 16);
-  Poke<uint16_t>(img, 214, 32);
-  return img;
-}
-
-}  // namespace
+using wirfix::ImageSizedByWDSP;
 
 // Checking and reading such a file never writes it: the head is corrected in
 // memory, through every read entry, and reaches the disk only through Save.
 TEST(Wirf, HeadSizedByWDSPIsCorrectedInMemoryOnly) {
   TempDir dir;
   const std::string path = dir.File("wdsp.wirf");
-  const std::vector<uint8_t> img = SizedByWDSP();
+  const std::vector<uint8_t> img = ImageSizedByWDSP();
   ASSERT_TRUE(wirfix::WriteBytes(path, img));
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -488,7 +472,7 @@ TEST(Wirf, HeadSizedByWDSPIsCorrectedInMemoryOnly) {
 // On a read-only file system such a file is checked and read as anywhere
 // else, and Save says why it cannot write there.
 TEST(Wirf, HeadSizedByWDSPOpensFromAReadOnlyMount) {
-  const std::vector<uint8_t> img = SizedByWDSP();
+  const std::vector<uint8_t> img = ImageSizedByWDSP();
   const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
       wirfix::MountKind::ReadOnly, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
       [&](const std::string& dir, std::string& report) {
@@ -500,6 +484,24 @@ TEST(Wirf, HeadSizedByWDSPOpensFromAReadOnlyMount) {
         errno = 0;
         if (f.Save(path.c_str()) != 0) report += "Save wrote to a read-only mount; ";
         if (errno != EROFS) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
+        if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
+        return report.empty();
+      });
+  if (!r.ran) GTEST_SKIP() << "no private mount namespace on this machine: " << r.why;
+  EXPECT_TRUE(r.passed) << r.why;
+}
+
+// On a full disk Save fails with ENOSPC and the file that was there stays.
+TEST(Wirf, SaveOnAFullDiskKeepsTheFileAndSaysSo) {
+  const std::vector<uint8_t> img = ImageSizedByWDSP();
+  const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
+      wirfix::MountKind::Full, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
+      [&](const std::string& dir, std::string& report) {
+        const std::string path = dir + "/w.wirf";
+        WirBuilder b(wir::RT_RE3R, 6, 8);
+        errno = 0;
+        if (b.File().Save(path.c_str()) != 0) report += "Save wrote to a full disk; ";
+        if (errno != ENOSPC) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
         if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
         return report.empty();
       });
@@ -523,7 +525,7 @@ TEST(Wirf, HeadSizedByWDSPThatStillFailsIsNotTouched) {
   for (const Case& c : cases) {
     TempDir dir;
     const std::string path = dir.File("x.wirf");
-    std::vector<uint8_t> img = SizedByWDSP();
+    std::vector<uint8_t> img = ImageSizedByWDSP();
     c.spoil(img);
     ASSERT_TRUE(wirfix::WriteBytes(path, img));
     EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << c.what;
