@@ -156,19 +156,27 @@ TEST_F(Host, AFileNameInGbkOpens) {
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(png)));
 }
 
-// --tab chooses the tab that the screenshot shows.
+// --tab chooses the tab that the screenshot shows, for a file and for a new
+// configuration.
 TEST_F(Host, TabOptionChoosesTheTabOfTheScreenshot) {
   const std::string file = shelltest::WriteWiringFile("host_tabs.wirf");
   wirfix::TempDir dir;
-  std::vector<QImage> shots;
-  for (const char* tab : {"0", "2"}) {
-    const QString png = QString::fromStdString(dir.File(std::string("tab") + tab + ".png"));
-    HostRun r = RunHost({QString::fromStdString(file), "--tab", tab, "--screenshot", png, "--delay", "300"});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    shots.emplace_back(png);
-    ASSERT_FALSE(shots.back().isNull());
+  for (const std::string& opened : {file, std::string()}) {
+    SCOPED_TRACE(opened.empty() ? "new configuration" : opened);
+    std::vector<QImage> shots;
+    for (const char* tab : {"0", "2", "3"}) {
+      const QString png = QString::fromStdString(dir.File(std::string("tab") + tab + ".png"));
+      QStringList args{"--tab", tab, "--screenshot", png, "--delay", "300"};
+      if (!opened.empty()) args.prepend(QString::fromStdString(opened));
+      HostRun r = RunHost(args);
+      EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+      shots.emplace_back(png);
+      ASSERT_FALSE(shots.back().isNull());
+    }
+    EXPECT_NE(shots[0], shots[1]);
+    EXPECT_NE(shots[0], shots[2]);
+    EXPECT_NE(shots[1], shots[2]);
   }
-  EXPECT_NE(shots[0], shots[1]);
 }
 
 }  // namespace
