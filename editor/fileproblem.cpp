@@ -93,6 +93,10 @@ bool IsAllZeroFile(const std::string& path) {
   if (fd < 0) return false;
   struct stat st;
   bool zero = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  // Most files show a non-zero byte at once: look at the first bytes alone.
+  char lead[512];
+  const ssize_t n = zero ? ReadSome(fd, lead, sizeof lead) : 0;
+  if (n < 0 || !AllZero(lead, static_cast<size_t>(n))) zero = false;
   off_t pos = 0;
   while (zero && pos < st.st_size) {
     // Only the data between holes is read: a sparse file of gigabytes of
