@@ -469,44 +469,35 @@ TEST(Wirf, HeadSizedByWDSPIsCorrectedInMemoryOnly) {
   EXPECT_EQ(Peek<uint32_t>(saved, 192), Peek<uint32_t>(saved, 188) + 2 * 2048u);
 }
 
-// On a read-only file system such a file is checked and read as anywhere
-// else, and Save says why it cannot write there.
-TEST(Wirf, HeadSizedByWDSPOpensFromAReadOnlyMount) {
+// On a read-only file system, and on a full one, such a file is checked and
+// read as anywhere else; Save fails, says why in errno, and the file stays.
+TEST(Wirf, OnAReadOnlyOrFullDiskTheFileReadsAndSaveSaysWhyItCannotWrite) {
   const std::vector<uint8_t> img = ImageSizedByWDSP();
-  const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
-      wirfix::MountKind::ReadOnly, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
-      [&](const std::string& dir, std::string& report) {
-        const std::string path = dir + "/w.wirf";
-        CWIRFile f;
-        if (CWIRFile::CheckFile(path.c_str()) != 1) report += "CheckFile refused it; ";
-        if (f.Read(path.c_str()) != 1) report += "Read refused it; ";
-        if (f.GetCount(3) != 32) report += "not read with 2 analog boards; ";
-        errno = 0;
-        if (f.Save(path.c_str()) != 0) report += "Save wrote to a read-only mount; ";
-        if (errno != EROFS) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
-        if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
-        return report.empty();
-      });
-  if (!r.ran) GTEST_SKIP() << "no private mount namespace on this machine: " << r.why;
-  EXPECT_TRUE(r.passed) << r.why;
-}
-
-// On a full disk Save fails with ENOSPC and the file that was there stays.
-TEST(Wirf, SaveOnAFullDiskKeepsTheFileAndSaysSo) {
-  const std::vector<uint8_t> img = ImageSizedByWDSP();
-  const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
-      wirfix::MountKind::Full, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
-      [&](const std::string& dir, std::string& report) {
-        const std::string path = dir + "/w.wirf";
-        WirBuilder b(wir::RT_RE3R, 6, 8);
-        errno = 0;
-        if (b.File().Save(path.c_str()) != 0) report += "Save wrote to a full disk; ";
-        if (errno != ENOSPC) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
-        if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
-        return report.empty();
-      });
-  if (!r.ran) GTEST_SKIP() << "no private mount namespace on this machine: " << r.why;
-  EXPECT_TRUE(r.passed) << r.why;
+  const struct {
+    wirfix::MountKind kind;
+    int err;
+    const char* name;
+  } cases[] = {{wirfix::MountKind::ReadOnly, EROFS, "read-only"}, {wirfix::MountKind::Full, ENOSPC, "full"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
+        c.kind, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
+        [&](const std::string& dir, std::string& report) {
+          const std::string path = dir + "/w.wirf";
+          CWIRFile f;
+          if (CWIRFile::CheckFile(path.c_str()) != 1) report += "CheckFile refused it; ";
+          if (f.Read(path.c_str()) != 1) report += "Read refused it; ";
+          if (f.GetCount(3) != 32) report += "not read with 2 analog boards; ";
+          f.SetDSPCount(6, 8);  // more than the full disk has room for
+          errno = 0;
+          if (f.Save(path.c_str()) != 0) report += "Save wrote; ";
+          if (errno != c.err) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
+          if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
+          return report.empty();
+        });
+    if (!r.ran) GTEST_SKIP() << "no private mount namespace on this machine: " << r.why;
+    EXPECT_TRUE(r.passed) << r.why;
+  }
 }
 
 TEST(Wirf, HeadSizedByWDSPThatStillFailsIsNotTouched) {
