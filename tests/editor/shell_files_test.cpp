@@ -3,11 +3,13 @@
 // the true reason.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "editor/fileproblem.h"
 #include "editor/interchange/interchangecmds.h"
 #include "editor/resource.h"
 #include "platform/core/file.h"
@@ -153,6 +155,31 @@ TEST_F(Files, OpenSaysWhyAFileCannotBeOpened) {
     ASSERT_EQ(script.Prompts().size(), 2u);
     EXPECT_EQ(script.Prompts()[1].text, "无法打开配线文件“" + c.path + "”：\n" + c.why);
   }
+}
+
+// The same reason from the machine itself: a file this user may not read.
+// As root the check runs in a child process that has become user nobody.
+TEST_F(Files, AFileThisUserMayNotReadIsReportedAsSuch) {
+  const std::string path = dir.File("private.wirf");
+  ASSERT_TRUE(wirfix::WriteBytes(path, wirfix::ImageSizedByWDSP()));
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), ::geteuid() == 0 ? 0600 : 0000), 0);
+  const std::string expected = "没有读取该文件的权限。";
+  if (::geteuid() != 0) {
+    EXPECT_EQ(OpenProblem(path), expected);
+    return;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+    ::_exit(OpenProblem(path) == expected ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become user nobody (setuid 65534 failed)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the box would not say that the file may not be read";
 }
 
 // ---- zero bytes are damaged
