@@ -1,6 +1,7 @@
 #include "editor/sysview.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -477,7 +478,7 @@ void CSYSView::OnKillfocusDeviceName() { OnNameKillFocus(IDC_SYS_RECORDER); }
 
 void CSYSView::CommitThreshold() {
   const auto v = static_cast<float>(qxcore::ParseDouble(GetDlgItemText(IDC_SYS_THRESHOLD).c_str()));
-  if (!(v >= 0.0001f)) {
+  if (!(v >= 0.0001f) || !std::isfinite(v)) {
     // A file cannot hold such a threshold (reading makes it 10 again): keep
     // the value the form had and show it back.
     SetEditText(IDC_SYS_THRESHOLD, qxcore::FormatG(static_cast<double>(m_fThreshold)));

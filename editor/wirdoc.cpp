@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
+#include <cerrno>
 #include <thread>
 
 #include "editor/acview.h"
 #include "editor/dcview.h"
+#include "editor/fileproblem.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/sysview.h"
@@ -52,8 +53,6 @@ int WaitViewsReadyProc(ViewsReadyJob job) {
 }
 
 HWND HandleOfView(View* v) { return v ? v->GetSafeHwnd() : nullptr; }
-
-std::string ShownPath(const std::string& path) { return ToGbk(QFile::decodeName(path.c_str())); }
 
 // The name offered for the .wirf copy of a legacy file: its extension
 // replaced by .wirf (added when it has none). Bytes as they are: the name
@@ -163,6 +162,12 @@ bool CWIRDoc::OnNewDocument() {
 
 bool CWIRDoc::OnOpenDocument(const std::string& path) {
   if (!CWIRFile::CheckFile(path.c_str())) return false;  // no message: the check says nothing
+  // Zero bytes pass the check of the unmarked variant as a blank
+  // configuration; they are what a power failure leaves of a file.
+  if (IsAllZeroFile(path)) {
+    ReportOpenProblem(path, kFileDamaged);
+    return false;
+  }
   if (!Document::OnOpenDocument(path)) return false;
   m_nContent = 1;
   m_bLegacy = !CWIRFile::CheckWirf(path.c_str());
@@ -192,7 +197,8 @@ bool CWIRDoc::CommitDeviceForm() {
 
 bool CWIRDoc::WriteTo(const std::string& path) {
   if (!path.empty() && m_WIRFile.Save(path.c_str())) return true;
-  prompt::AfxMessageBox("配线文件保存失败：" + ShownPath(path), MB_OK | MB_ICONERROR);
+  const int err = path.empty() ? ENOENT : errno;
+  prompt::AfxMessageBox("配线文件保存失败：" + ShownPath(path) + "\n" + WriteProblemOf(err), MB_OK | MB_ICONERROR);
   return false;
 }
 

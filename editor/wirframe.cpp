@@ -1,13 +1,5 @@
 #include "editor/wirframe.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
-#include <cstring>
-
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +11,7 @@
 
 #include "editor/acview.h"
 #include "editor/dcview.h"
+#include "editor/fileproblem.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
 #include "editor/sysview.h"
@@ -51,30 +44,6 @@ class CAboutDlg : public Dialog {
     Dialog::keyPressEvent(e);
   }
 };
-
-// Why a chosen file cannot be opened, as the box tells the user; empty when
-// it is a wiring file that can be read. A file that begins with a format's
-// marker but fails its check is damaged or cut short; anything else is not a
-// wiring file.
-std::string OpenProblem(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    return errno == EACCES ? "没有读取该文件的权限。" : "文件不存在。";
-  }
-  if (!S_ISREG(st.st_mode)) return "不是配线文件。";
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return errno == EACCES ? "没有读取该文件的权限。" : "文件无法读取。";
-  char lead[16] = {};
-  const ssize_t n = ::read(fd, lead, sizeof lead);
-  ::close(fd);
-  if (CWIRFile::CheckFile(path.c_str())) return std::string();
-  auto marked = [&](const char* marker) {
-    const size_t len = std::strlen(marker);
-    return n > 0 && static_cast<size_t>(n) >= len && std::memcmp(lead, marker, len) == 0;
-  };
-  if (marked(wir::kWirfMagic) || marked(wir::kConMagic)) return "文件已损坏或不完整。";
-  return "不是配线文件。";
-}
 
 QIcon TabImage(const QImage& strip, int index) {
   QPixmap pm = QPixmap::fromImage(strip.copy(index * 16, 0, 16, strip.height()));
@@ -235,8 +204,7 @@ void CWIRFrame::OnFileOpen() {
   // given up, which then stays as it is.
   const std::string problem = OpenProblem(path);
   if (!problem.empty()) {
-    prompt::AfxMessageBox("无法打开配线文件“" + ToGbk(QFile::decodeName(path.c_str())) + "”：\n" + problem,
-                          MB_OK | MB_ICONERROR);
+    ReportOpenProblem(path, problem);
     return;
   }
   g_bInNewOpen = 1;

@@ -41,6 +41,8 @@ namespace {
 
 constexpr qxfw::UINT kEditorClosed = 0x0D0C;
 constexpr int kTabControl = 6138;
+constexpr int kDeviceForm = 59648;            // the frame's first view
+constexpr qxfw::UINT kShowDeviceFields = 0x0A00;
 
 QString ExeDir() {
   char buf[4096];
@@ -198,8 +200,22 @@ int main(int argc, char** argv) {
 
   if (tab >= 0) {
     // As a user picks it: the tab control of the frame's tab bar.
-    if (auto* tabs = qobject_cast<QTabBar*>(qxfw::FindControl(EditorFrame(tmpl), kTabControl))) {
-      tabs->setCurrentIndex(tab);
+    auto pickTab = [tmpl, tab] {
+      if (auto* tabs = qobject_cast<QTabBar*>(qxfw::FindControl(EditorFrame(tmpl), kTabControl)))
+        tabs->setCurrentIndex(tab);
+    };
+    pickTab();
+    // A new configuration shows its device fields, and with them tab 0, once
+    // the editor's views are ready, which a message tells the form after
+    // ShowWIRFrm has returned: the tab is picked again right after it.
+    QWidget* form = path.empty() ? qxfw::FindControl(EditorFrame(tmpl), kDeviceForm) : nullptr;
+    if (qxfw::MessageHandler shown = form ? qxfw::MessageHandlerOf(form, kShowDeviceFields) : nullptr) {
+      qxfw::OnMessage(form, kShowDeviceFields, [form, shown, pickTab](qxfw::WPARAM w, qxfw::LPARAM l) {
+        const qxfw::LRESULT r = shown(w, l);
+        qxfw::OnMessage(form, kShowDeviceFields, shown);  // once: a later New starts at tab 0
+        pickTab();
+        return r;
+      });
     }
   }
   if (closeAfter >= 0) {

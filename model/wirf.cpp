@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -76,6 +77,14 @@ void TakeBoardsFromWDSP(ZA2VOZI_HEAD& h) {
   h.nDC = static_cast<uint16_t>(wir::kDChnlsPerDSP * n);
 }
 
+// A head of a version that sized the channel sections by wDSP while its board
+// counts say otherwise: the digital section starts wDSP analog boards (taken
+// as a 16-bit count) after the analog one.
+bool SizedByWDSP(const ZA2VOZI_HEAD& h) {
+  const uint64_t achnl = h.dwAChnlOffset, dchnl = h.dwDChnlOffset;
+  return dchnl != achnl + h.nADSP * kAChnlBoardBytes && dchnl == achnl + uint64_t(h.wDSP) * kAChnlBoardBytes;
+}
+
 // The size checks of CheckWirf on a head whose unit offsets are right:
 // boards in range, channel counts that match them, and sections that add up
 // to the file's size.
@@ -95,9 +104,10 @@ bool HeadFitsFile(const ZA2VOZI_HEAD& h, uint64_t fileSize) {
 
 namespace {
 
-// The checks of CheckWirf on the head as read from the file at path (zeros
-// past the end of a short file), the file being st.size bytes long.
-int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h, bool* repaired = nullptr) {
+// The checks of CheckWirf on the head as read from a file of st.size bytes
+// (zeros past the end of a short file). Nothing is written: a head that an
+// older version sized by wDSP is taken as the reader corrects it in memory.
+int CheckWirfHead(const qxcore::FileStatus& st, ZA2VOZI_HEAD h) {
   if (!wir::NameEq(h.szMagic, sizeof h.szMagic, wir::kWirfMagic)) return 0;
   if (OldHead(h)) TakeBoardsFromWDSP(h);
   if (h.nADSP > wir::kMaxADSP || h.nDDSP > wir::kMaxDDSP) return 0;
@@ -107,18 +117,9 @@ int CheckWirfHead(const char* path, const qxcore::FileStatus& st, ZA2VOZI_HEAD h
 
   if (uint64_t(h.dwDChnlOffset) == uint64_t(h.dwAChnlOffset) + h.nADSP * kAChnlBoardBytes)
     return HeadFitsFile(h, st.size) ? 1 : 0;
-  if (uint64_t(h.dwDChnlOffset) != uint64_t(h.dwAChnlOffset) + uint64_t(h.wDSP) * kAChnlBoardBytes) return 0;
-
-  // Written by a version that sized the sections by wDSP. The head on disk is
-  // repaired only when the repaired head passes every check.
+  if (!SizedByWDSP(h)) return 0;
   TakeBoardsFromWDSP(h);
-  if (!HeadFitsFile(h, st.size)) return 0;
-  qxcore::DiskFile f;
-  if (!f.Open(path, qxcore::OpenMode::ReadWrite)) return 0;
-  bool ok = f.Seek(0, SEEK_SET) == 0 && f.Write(&h, sizeof h);
-  f.Close();
-  if (ok && repaired) *repaired = true;
-  return ok ? 1 : 0;
+  return HeadFitsFile(h, st.size) ? 1 : 0;
 }
 
 // The first bytes of an open file, up to a .wirf head; zeros past its end.
@@ -147,7 +148,7 @@ int CWIRFile::CheckFile(const char* path) {
   char lead[16];
   std::memcpy(lead, &h, sizeof lead);
   switch (FormatOf(lead)) {
-    case Format::Wirf: return CheckWirfHead(path, st, h);
+    case Format::Wirf: return CheckWirfHead(st, h);
     case Format::Con: return CheckCon(path);
     case Format::Con1: return CheckCon1(path);
   }
@@ -160,7 +161,7 @@ int CWIRFile::CheckWirf(const char* path) {
   if (!qxcore::GetFileStatus(path, st)) return 0;
   ZA2VOZI_HEAD h;
   if (!ReadHead(path, h)) return 0;
-  return CheckWirfHead(path, st, h);
+  return CheckWirfHead(st, h);
 }
 
 // ----------------------------------------------------------------- reading
@@ -177,20 +178,16 @@ int CWIRFile::Read(const char* path) {
   ReadHead(f, h);
   char lead[16];
   std::memcpy(lead, &h, sizeof lead);
-  bool repaired = false;
   int ok = 0;
   switch (FormatOf(lead)) {
-    case Format::Wirf: ok = CheckWirfHead(path, st, h, &repaired); break;
+    case Format::Wirf: ok = CheckWirfHead(st, h); break;
     case Format::Con: ok = CheckCon(path); break;
     case Format::Con1: ok = CheckCon1(path); break;
   }
   if (!ok || f.Seek(0, SEEK_SET) != 0) return 0;
   const int r = ReadAndUpdate(f, lead);
   f.Close();
-  if (r) {
-    // A head repaired on disk changed the file's time.
-    if (!repaired || qxcore::GetFileStatus(path, st)) m_lTime = static_cast<int32_t>(st.mtime);
-  }
+  if (r) m_lTime = static_cast<int32_t>(st.mtime);
   return r;
 }
 
@@ -277,6 +274,9 @@ int CWIRFile::ReadWirfImage(qxcore::File& file) {
     // Sized by wDSP alone, as CheckWirf measured it: the channel counts go
     // with the boards.
     wir::SetName(m_Head.szVersion, "2.00");
+    TakeBoardsFromWDSP(m_Head);
+  } else if (SizedByWDSP(m_Head)) {
+    // Corrected here only: the file keeps its head until it is saved.
     TakeBoardsFromWDSP(m_Head);
   }
   const uint8_t a = m_Head.nADSP, d = m_Head.nDDSP;
@@ -402,6 +402,7 @@ int CWIRFile::Save(qxcore::File& file) {
 }
 
 int CWIRFile::Save(const char* path) {
+  errno = 0;
   if (!path || !*path) return 0;
   qxcore::AtomicFile f;
   if (!f.Open(path)) return 0;

@@ -65,8 +65,8 @@ class QX_EXPORT CWIRFile {
   // format's check.
   static int CheckFile(const char* path);
   // 1 when the file is a valid .wirf file. A head of an old version whose
-  // sections were sized by wDSP is repaired on disk, but only when the
-  // repaired head passes the whole check.
+  // sections were sized by wDSP passes as the readers correct it, in memory
+  // only: no check or read writes the file; Save writes the corrected head.
   static int CheckWirf(const char* path);
   // Validates (CheckFile), reads and normalises; stores the file time.
   int Read(const char* path);
@@ -85,7 +85,9 @@ class QX_EXPORT CWIRFile {
   int ReadWirf(int fd);
   int ReadWirf(qxcore::File& file);
   // Writes the file through a temporary file renamed over the target: a
-  // failed save leaves the previous file as it was. Stores the file time.
+  // failed save leaves the previous file as it was, and errno saying why the
+  // file could not be written (0 when the content itself was refused).
+  // Stores the file time.
   int Save(const char* path);
   // Writes the .wirf image at the current position of an open file object.
   // First drops orphaned sensors and invalid map entries, then completes the

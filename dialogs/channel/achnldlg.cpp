@@ -308,7 +308,7 @@ void CAChnlDlg::OnKillfocusSecondary() {
   const double x = qxcore::ParseDouble(text.c_str());
   const double old = qxcore::ParseDouble(m_strSecondary.c_str());
   if (x != old) {
-    if (x * 1000 < 1) {
+    if (!std::isfinite(x) || x * 1000 < 1) {
       MessageBox(kind == wir::CHK_ACV ? "输入的交流电压互感器【副边额定值(KV)】太小！\n\n请重新指定！"
                                       : "输入的交流电流互感器【副边额定值(A)】太小！\n\n请重新指定！",
                  "", qxfw::MB_ICONINFORMATION);
@@ -413,12 +413,15 @@ void CAChnlDlg::OnOK() {
   const bool ac = IsAC(kind);
   const double freq = qxcore::ParseDouble(m_strFreq.c_str());
   if (ac) {
+    const double primary = qxcore::ParseDouble(m_strPrimary.c_str());
+    const double secondary = qxcore::ParseDouble(m_strSecondary.c_str());
     if (m_dRated * 1000 < 1) return fail("通道二次侧额定值太小！", 6047);
     if (m_dRange * 1000 < 1) return fail("通道量程太小！", 6100);
     if (m_dCoef * 1000000 < 1) return fail("通道修正系数不能是0！", 6176);
-    if (qxcore::ParseDouble(m_strPrimary.c_str()) < 0.001) return fail("原边额定值太小！", 6024);
-    if (qxcore::ParseDouble(m_strSecondary.c_str()) * 10000 < 1) return fail("副边额定值太小！", 6039);
-    if (freq < 1.0) return fail("额定频率值太小！", 6141);
+    // A number too large to hold (1e400) is refused as one too small is.
+    if (!std::isfinite(primary) || primary < 0.001) return fail("原边额定值太小！", 6024);
+    if (!std::isfinite(secondary) || secondary * 10000 < 1) return fail("副边额定值太小！", 6039);
+    if (!std::isfinite(freq) || freq < 1.0) return fail("额定频率值太小！", 6141);
   } else {
     if (std::fabs(m_dRated * 10000) < 1) return fail("通道二次侧额定值太小！", 6047);
     if (std::fabs(m_dRange * 10000) < 1) return fail("通道量程太小！", 6100);

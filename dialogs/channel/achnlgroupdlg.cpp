@@ -331,7 +331,7 @@ void CAChnlGroupDlg::OnKillfocusSecondary() {
   const double x = qxcore::ParseDouble(text.c_str());
   const double old = qxcore::ParseDouble(m_strSecondary.c_str());
   if (x != old) {
-    if (x * 1000 < 1) {
+    if (!std::isfinite(x) || x * 1000 < 1) {
       MessageBox(voltage ? "输入的交流电压互感器【副边额定值(KV)】太小！\n\n请重新指定！"
                          : "输入的交流电流互感器【副边额定值(A)】太小！\n\n请重新指定！",
                  "", qxfw::MB_ICONINFORMATION);
@@ -413,9 +413,10 @@ void CAChnlGroupDlg::OnOK() {
   const double primary = qxcore::ParseDouble(m_strPrimary.c_str());
   const double secondary = qxcore::ParseDouble(m_strSecondary.c_str());
   const double freq = qxcore::ParseDouble(m_strFreq.c_str());
-  if (primary < 0.001) return fail("原边额定值太小！", 6024);
-  if (secondary * 10000 < 1) return fail("副边额定值太小！", 6039);
-  if (freq <= 0) return fail("额定频率值太小！", 6141);
+  // A number too large to hold (1e400) is refused as one too small is.
+  if (!std::isfinite(primary) || primary < 0.001) return fail("原边额定值太小！", 6024);
+  if (!std::isfinite(secondary) || secondary * 10000 < 1) return fail("副边额定值太小！", 6039);
+  if (!std::isfinite(freq) || freq <= 0) return fail("额定频率值太小！", 6141);
 
   UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
@@ -469,12 +470,12 @@ void CAChnlGroupDlg::OnOK() {
     m_pGrid->SetItemText(r, 2, name);
     if (name.empty()) return fail(Format("请指定【通道%d】名称！", number), 0);
     if (!CheckNameChars(name.c_str())) return;
-    if (qxcore::ParseDouble(m_pGrid->GetItemText(r, 3).c_str()) * 1000 < 1)
-      return fail(Format("【通道%d】二次侧额定值太小！", number), 0);
-    if (qxcore::ParseDouble(m_pGrid->GetItemText(r, 4).c_str()) * 1000 < 1)
-      return fail(Format("【通道%d】量程太小！", number), 0);
-    if (qxcore::ParseDouble(m_pGrid->GetItemText(r, 5).c_str()) * 1000000 < 1)
-      return fail(Format("【通道%d】的修正系数不能是0！", number), 0);
+    const double rated = qxcore::ParseDouble(m_pGrid->GetItemText(r, 3).c_str());
+    const double range = qxcore::ParseDouble(m_pGrid->GetItemText(r, 4).c_str());
+    const double coef = qxcore::ParseDouble(m_pGrid->GetItemText(r, 5).c_str());
+    if (!std::isfinite(rated) || rated * 1000 < 1) return fail(Format("【通道%d】二次侧额定值太小！", number), 0);
+    if (!std::isfinite(range) || range * 1000 < 1) return fail(Format("【通道%d】量程太小！", number), 0);
+    if (!std::isfinite(coef) || coef * 1000000 < 1) return fail(Format("【通道%d】的修正系数不能是0！", number), 0);
   }
 
   s.Pt.dPrimary = primary;

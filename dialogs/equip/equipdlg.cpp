@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -284,13 +285,13 @@ bool CEquipParamDlg::StoreSensors() {
     const double primary = CellValue(m_pGrid, row, 1, s.Pt.dPrimary);
     const double secondary = CellValue(m_pGrid, row, 2, s.Pt.dSecondary);
     char text[256];
-    if (!(primary > 0)) {
+    if (!(primary > 0) || !std::isfinite(primary)) {
       std::snprintf(text, sizeof text, "【%s】互感器的【原边额定值】= 【%s】无效！请重新设置！", label.c_str(),
                     FormatNumber(primary).c_str());
       Refuse(text);
       return false;
     }
-    if (!(secondary > 0)) {
+    if (!(secondary > 0) || !std::isfinite(secondary)) {
       std::snprintf(text, sizeof text, "【%s】互感器的【副边额定值】= 【%s】无效！请重新设置！", label.c_str(),
                     FormatNumber(secondary).c_str());
       Refuse(text);

@@ -1,6 +1,7 @@
 #include "dialogs/equip/exciterdlg.h"
 
 #include <QComboBox>
+#include <cmath>
 
 #include "dialogs/equip/unitlists.h"
 #include "model/wirfile.h"
@@ -61,7 +62,7 @@ void CExciterParamDlg::OnOK() {
   if (!CheckName()) return;
   if (!(m_fRatedU > 0)) return Refuse("一次额定电压参数无效！请重新设置！", IDC_EXC_RATED_U);
   const double freq = qxcore::ParseDouble(m_strFreq.c_str());
-  if (!(freq > 0)) return Refuse("额定频率参数无效！请重新设置！", IDC_EXC_FREQ);
+  if (!(freq > 0) || !std::isfinite(freq)) return Refuse("额定频率参数无效！请重新设置！", IDC_EXC_FREQ);
   if (!StoreSensors()) return;
   if (!ConfirmSensors()) return;
   StoreCommon();

@@ -1,6 +1,7 @@
 #include "dialogs/equip/gendlg.h"
 
 #include <QComboBox>
+#include <cmath>
 
 #include "dialogs/equip/unitlists.h"
 #include "model/wirfile.h"
@@ -159,7 +160,7 @@ void CGeneratorParamDlg::OnOK() {
   if (tiny(m_fXq)) return Refuse("【交轴同步电抗】参数无效(要求>0)！请重新设定！", IDC_GEN_XQ);
   if (tiny(m_fXd1)) return Refuse("【暂态纵轴同步电抗】参数无效(要求>0)！请重新设定！", IDC_GEN_XD1);
   const double freq = qxcore::ParseDouble(m_strFreq.c_str());
-  if (freq < 1.0) return Refuse("【额定频率】参数无效(要求>=1)！请重新设置！", IDC_GEN_FREQ);
+  if (!std::isfinite(freq) || freq < 1.0) return Refuse("【额定频率】参数无效(要求>=1)！请重新设置！", IDC_GEN_FREQ);
   if (mainTr == 0 &&
       MessageBox("没有指定相关主变，将不能做发变组差动判据！\n\n是否继续？", "", qxfw::MB_YESNO | qxfw::MB_ICONQUESTION) !=
           qxfw::IDYES) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -315,18 +316,18 @@ void CTrnParamDlg::OnOK() {
   char text[160];
   UNIT1_TRN& t = m_pUnit->Trn;
   const double high = CellValue(m_pWGrid, 1, 1, t.Side[wir::TRN_SIDE_HV].dRatedU);
-  if (!(high > 0)) {
+  if (!(high > 0) || !std::isfinite(high)) {
     std::snprintf(text, sizeof text, "变压器【高压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(high).c_str());
     return Refuse(text);
   }
   const double low = CellValue(m_pWGrid, 3, 1, t.Side[wir::TRN_SIDE_LV].dRatedU);
-  if (!(low > 0)) {
+  if (!(low > 0) || !std::isfinite(low)) {
     std::snprintf(text, sizeof text, "变压器【低压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(low).c_str());
     return Refuse(text);
   }
   const bool hasMedium = m_eVariant != EXCI && type != wir::WIND_TWO;
   const double medium = hasMedium ? CellValue(m_pWGrid, 2, 1, t.Side[wir::TRN_SIDE_MV].dRatedU) : 0;
-  if (hasMedium && !(medium > 0)) {
+  if (hasMedium && (!(medium > 0) || !std::isfinite(medium))) {
     std::snprintf(text, sizeof text, "变压器【中压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(medium).c_str());
     return Refuse(text);
   }

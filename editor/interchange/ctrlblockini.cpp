@@ -107,6 +107,7 @@ struct ImportState {
   int analogCursor = 0;
   int digitalCursor = 0;
   int lines = 0;
+  int defined = 0;  // channels the file defined
 };
 
 void OpenSection(ImportState& st, const char* name, int mode) {
@@ -137,10 +138,11 @@ void NameChannel(ImportState& st, CHNL_STRUCT& ch, const char* objectName) {
   wir::SetName(ch.szName, sizeof ch.szName, name);
 }
 
-void ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
-  if (n < 11 || LookUp(kTake, f[1], 0) != 1) return;
+// True when the object defined its channel.
+bool ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
+  if (n < 11 || LookUp(kTake, f[1], 0) != 1) return false;
   CHNL_STRUCT* ch = wir.GetAChnl(st.analogCursor);
-  if (!ch) return;
+  if (!ch) return false;
   const int kind = LookUp(kQuantityTypes, f[4], 0);
   const float P = ParseFloat(f[5]);
   const float S = ParseFloat(f[6]);
@@ -153,7 +155,7 @@ void ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
   // Ratings that give no range: the object is left out, but its channel is
   // passed over as it is, so that later objects keep their channels.
   ++st.analogCursor;
-  if (range < 0.0) return;
+  if (range < 0.0) return false;
 
   ch->byUsed = 1;
   ch->dCoef = 1.0;
@@ -168,7 +170,7 @@ void ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
   ch->fFreq = F;
 
   UNIT2_STRUCT* sensor = wir.GetUnit2(ch->dwU2ID);
-  if (!sensor) return;
+  if (!sensor) return true;
   if (kind == 2 && sensor->byKind == 2) {
     sensor->Pt.dPrimary = P;
     sensor->Pt.dSecondary = S;
@@ -178,18 +180,20 @@ void ImportSvObject(ImportState& st, CWIRFile& wir, char** f, int n) {
     sensor->Pt.dSecondary = S * 0.001;
     sensor->Pt.dRatio = sensor->Pt.dPrimary / sensor->Pt.dSecondary;
   }
+  return true;
 }
 
-void ImportGooseObject(ImportState& st, CWIRFile& wir, char** f, int n) {
-  if (n < 6 || LookUp(kTake, f[1], 0) != 1) return;
+bool ImportGooseObject(ImportState& st, CWIRFile& wir, char** f, int n) {
+  if (n < 6 || LookUp(kTake, f[1], 0) != 1) return false;
   CHNL_STRUCT* ch = wir.GetDChnl(st.digitalCursor);
-  if (!ch) return;
+  if (!ch) return false;
   ++st.digitalCursor;
   ch->byUsed = 1;
   NameChannel(st, *ch, f[2]);
   ch->byKind = 6;  // a digital channel, so that cut, paste and delete treat it as one
   ch->byClass = static_cast<uint8_t>(LookUp(kSignalClasses, f[4], 5));
   ch->byCode = static_cast<uint8_t>(LookUp(kFunctions, f[5], 40));
+  return true;
 }
 
 void ApplyKey(ImportState& st, CWIRFile& wir, const char* key, char* value, int analogCount,
@@ -208,16 +212,13 @@ void ApplyKey(ImportState& st, CWIRFile& wir, const char* key, char* value, int 
     if (sv ? st.analogCursor >= analogCount : st.digitalCursor >= digitalCount) return;
     char* fields[kMaxFields];
     int n = IniSplitTrim(value, fields, kMaxFields, ',');
-    if (sv)
-      ImportSvObject(st, wir, fields, n);
-    else
-      ImportGooseObject(st, wir, fields, n);
+    if (sv ? ImportSvObject(st, wir, fields, n) : ImportGooseObject(st, wir, fields, n)) ++st.defined;
   }
 }
 
 }  // namespace
 
-void ImportCtrlBlockIni(CFileStream& stream, CWIRFile& wir, int mode) {
+int ImportCtrlBlockIni(CFileStream& stream, CWIRFile& wir, int mode) {
   const int analogCount = wir.GetCount(3);
   const int digitalCount = wir.GetCount(4);
   ImportState st;
@@ -239,4 +240,5 @@ void ImportCtrlBlockIni(CFileStream& stream, CWIRFile& wir, int mode) {
     if (mode & CTRLBLOCK_IMPORT_GOOSE)
       for (int i = st.digitalCursor; i < digitalCount; ++i) wir.GetDChnl(i)->byUsed = 0;
   }
+  return st.defined;
 }

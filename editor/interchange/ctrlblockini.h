@@ -12,5 +12,6 @@ enum : int {
 };
 
 // Reads the whole stream and writes the channel records (and the ratings of
-// the instrument transformers of imported analog channels) in place.
-void ImportCtrlBlockIni(CFileStream& stream, CWIRFile& wir, int mode);
+// the instrument transformers of imported analog channels) in place; gives
+// the number of channels that the file defined.
+int ImportCtrlBlockIni(CFileStream& stream, CWIRFile& wir, int mode);

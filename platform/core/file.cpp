@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -12,6 +13,27 @@
 namespace qxcore {
 
 File::~File() = default;
+
+namespace {
+// Error codes that tests make opens fail with (0: the system answers).
+std::atomic<int> g_readOpenError{0};
+std::atomic<int> g_writeOpenError{0};
+
+// The injected error of an open in that direction; sets errno with it.
+bool InjectedOpenFailure(bool writing) {
+  const int err = writing ? g_writeOpenError.load() : g_readOpenError.load();
+  if (err == 0) return false;
+  errno = err;
+  return true;
+}
+}  // namespace
+
+namespace test {
+void InjectOpenErrors(int readError, int writeError) {
+  g_readOpenError = readError;
+  g_writeOpenError = writeError;
+}
+}  // namespace test
 
 // ---------------------------------------------------------------- DiskFile
 
@@ -25,6 +47,7 @@ bool DiskFile::Open(const std::string& path, OpenMode mode) {
     case OpenMode::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
   }
+  if (InjectedOpenFailure(mode != OpenMode::Read)) return false;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
@@ -32,7 +55,9 @@ bool DiskFile::Open(const std::string& path, OpenMode mode) {
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = err;
     return false;
   }
   fd_ = fd;
@@ -179,15 +204,29 @@ std::string WriteTarget(const std::string& path) {
 
 bool AtomicFile::Open(const std::string& path) {
   Close();
-  if (path.empty()) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   const std::string targetPath = WriteTarget(path);
-  if (targetPath.empty()) return false;
+  if (targetPath.empty()) {
+    errno = ELOOP;
+    return false;
+  }
+  if (InjectedOpenFailure(true)) return false;
   // A file that nobody may write is not replaced, not even by a user whose
   // rights would let the rename through.
   struct stat existing;
-  if (::stat(targetPath.c_str(), &existing) == 0 &&
-      (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 || ::access(targetPath.c_str(), W_OK) != 0)) {
-    return false;
+  if (::stat(targetPath.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) {
+      errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    if ((existing.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (::access(targetPath.c_str(), W_OK) != 0) return false;  // errno says why
   }
   std::string pattern = targetPath + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -218,24 +257,30 @@ bool AtomicFile::Open(const std::string& path) {
 
 bool AtomicFile::Write(const void* buf, uint32_t count) {
   bool ok = file_.Write(buf, count);
-  if (!ok) failed_ = true;
+  if (!ok && !failed_) {
+    failed_ = true;
+    error_ = errno;
+  }
   return ok;
 }
 
 bool AtomicFile::Commit() {
   if (!file_.IsOpen()) return false;
-  bool ok = !failed_ && file_.Sync();
+  int err = failed_ ? error_ : 0;
+  if (!err && !file_.Sync()) err = errno;
   file_.Close();
-  if (::close(ownedFd_) != 0) ok = false;
+  if (::close(ownedFd_) != 0 && !err) err = errno;
   ownedFd_ = -1;
-  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp_.c_str());
+  if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
+  if (err) ::unlink(temp_.c_str());
   temp_.clear();
   target_.clear();
-  return ok;
+  if (err) errno = err;
+  return !err;
 }
 
 void AtomicFile::Close() {
+  const int err = errno;  // a failure being reported keeps its error code
   if (file_.IsOpen()) {
     file_.Close();
     ::close(ownedFd_);
@@ -245,6 +290,8 @@ void AtomicFile::Close() {
   temp_.clear();
   target_.clear();
   failed_ = false;
+  error_ = 0;
+  errno = err;
 }
 
 // -------------------------------------------------------------------- status

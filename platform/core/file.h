@@ -95,7 +95,10 @@ class MemFile : public File {
 // temporary file is removed by Close() and by the destructor. A symbolic link
 // is written through: its target gets the new version and the link stays.
 // Open refuses an existing target that has no write permission (no write bit,
-// or not writable by this process) and one that is not a plain file.
+// or not writable by this process) and one that is not a plain file. Every
+// failure of Open, Write and Commit leaves errno saying why (EACCES, EROFS,
+// ENOSPC, ENOENT, ELOOP, EISDIR; EINVAL for a target that is neither a plain
+// file nor a folder).
 class AtomicFile : public File {
  public:
   AtomicFile() = default;
@@ -123,6 +126,7 @@ class AtomicFile : public File {
   std::string target_;
   std::string temp_;
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failed write
 };
 
 struct FileStatus {
@@ -134,5 +138,13 @@ bool GetFileStatus(const std::string& path, FileStatus& st);
 
 // True when `fd` is an open file descriptor of this process.
 bool IsOpenDescriptor(int fd);
+
+namespace test {
+// Makes every DiskFile::Open for reading fail with readError, and every open
+// for writing (DiskFile Write and ReadWrite, AtomicFile) with writeError,
+// errno set to it; 0 lets the system answer again. For tests of what a user
+// is told when the machine refuses a file.
+void InjectOpenErrors(int readError, int writeError);
+}  // namespace test
 
 }  // namespace qxcore

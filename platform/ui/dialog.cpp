@@ -15,7 +15,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -270,6 +272,11 @@ bool DataExchange::parseText(int id, double& v, bool integral) {
     return false;
   }
   v = t.toDouble();
+  // A number too large for the field's type is no number it can hold.
+  if (!std::isfinite(v)) {
+    fail(id, integral ? "请输入一个整数。" : "请输入一个数字。");
+    return false;
+  }
   return true;
 }
 
@@ -292,7 +299,9 @@ void DataExchange::number(int id, float& v) {
     return;
   }
   double d;
-  if (parseText(id, d, false)) v = static_cast<float>(d);
+  if (!parseText(id, d, false)) return;
+  if (std::fabs(d) > FLT_MAX) return fail(id, "请输入一个数字。");
+  v = static_cast<float>(d);
 }
 
 void DataExchange::number(int id, double& v) {

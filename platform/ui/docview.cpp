@@ -48,7 +48,7 @@ void Document::SetTitle(const std::string& gbk) {
 
 void Document::SetPathName(const std::string& path) {
   path_ = path;
-  SetTitle(ToGbk(QFileInfo(QFile::decodeName(path.c_str())).fileName()));
+  SetTitle(ToGbk(QFileInfo(FromPathBytes(path)).fileName()));
 }
 
 bool Document::OnNewDocument() {

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <QStringDecoder>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +67,12 @@ size_t GbkLength(const QString& text) { return ToGbk(text).size(); }
 bool HasGbkConverter() {
   // "装" is D7 B0 in GBK, both ways.
   return ToGbk(QString::fromUtf16(u"\u88C5")) == "\xD7\xB0" && FromGbk("\xD7\xB0") == QString::fromUtf16(u"\u88C5");
+}
+
+QString FromPathBytes(const std::string& path) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(QByteArray::fromStdString(path));
+  return utf8.hasError() ? FromGbk(path) : text;
 }
 
 }  // namespace qxfw

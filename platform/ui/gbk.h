@@ -13,6 +13,10 @@ inline QString FromGbk(const std::string& text) { return FromGbk(text.data(), te
 // GBK bytes of `text`; a character with no GBK form becomes '?'.
 std::string ToGbk(const QString& text);
 
+// A file name's bytes as text: UTF-8 (the file system's encoding) when they
+// are valid UTF-8, else GBK (a name made by a GBK program).
+QString FromPathBytes(const std::string& path);
+
 // Number of GBK bytes of `text` (what the edits' byte limits count).
 size_t GbkLength(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/prompt.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
@@ -56,10 +58,13 @@ int ShowBox(QWidget* owner, const std::string& text, const std::string& caption,
 }
 
 // The file name with the default extension when it has none.
-std::string WithDefaultExt(const QString& path, const std::string& ext) {
-  QString p = path;
-  if (!ext.empty() && QFileInfo(p).suffix().isEmpty()) p += "." + QString::fromStdString(ext);
-  return QFile::encodeName(p).toStdString();
+// The bytes of the name as given: a GBK name stays GBK.
+std::string WithDefaultExt(const std::string& path, const std::string& ext) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                         dot + 1 < path.size();
+  return ext.empty() || hasSuffix ? path : path + "." + ext;
 }
 
 }  // namespace
@@ -122,8 +127,9 @@ bool GetFileName(const FileDialog& request, std::string& path) {
     if (!AnswerFile_(r, chosen)) return false;
     // Open: a typed name that is not a file and has no extension means the
     // file with the default extension, as the real dialog below finds it.
-    const QString typed = QFile::decodeName(chosen.c_str());
-    path = request.open && QFileInfo::exists(typed) ? chosen : WithDefaultExt(typed, request.defaultExt);
+    struct stat st;
+    const bool exists = ::stat(chosen.c_str(), &st) == 0;
+    path = request.open && exists ? chosen : WithDefaultExt(chosen, request.defaultExt);
     return true;
   }
   QFileDialog dlg(Owner(request.owner));

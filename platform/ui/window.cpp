@@ -159,6 +159,14 @@ void OnMessage(QWidget* widget, UINT msg, MessageHandler handler) {
   Reg().windows[reinterpret_cast<uintptr_t>(h)].handlers[msg] = std::move(handler);
 }
 
+MessageHandler MessageHandlerOf(QWidget* widget, UINT msg) {
+  auto found = Reg().byWidget.find(widget);
+  if (found == Reg().byWidget.end()) return MessageHandler();
+  const auto& handlers = Reg().windows[found->second].handlers;
+  auto h = handlers.find(msg);
+  return h == handlers.end() ? MessageHandler() : h->second;
+}
+
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return false;
   Registry& r = Reg();

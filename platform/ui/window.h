@@ -39,6 +39,8 @@ void DestroyWindow(HWND hwnd);           // ends the handle at once; the widget 
 
 // The window's handler of message `msg` (replaces an earlier one).
 void OnMessage(QWidget* widget, UINT msg, MessageHandler handler);
+// The handler that OnMessage gave the window for `msg`; empty when none.
+MessageHandler MessageHandlerOf(QWidget* widget, UINT msg);
 
 // Queues the message and returns true for any handle that is not null, also
 // one whose window is gone: whether the window exists is looked at only when

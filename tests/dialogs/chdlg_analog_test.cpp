@@ -380,6 +380,9 @@ TEST_F(AChnlDlgTest, FailedChecksNameTheFieldAndKeepTheDialogOpen) {
       {"ac range", 0, [](qxfw::Dialog& d) { Press(d, 6134); Type(d, 6100, "0.0009"); }, "通道量程太小！", 6100},
       {"ac frequency", 0, [](qxfw::Dialog& d) { TypeCombo(d, 6141, "0.5"); }, "额定频率值太小！", 6141},
       {"ac primary", 0, [](qxfw::Dialog& d) { TypeCombo(d, 6024, "0.0009"); }, "原边额定值太小！", 6024},
+      // Too large to hold: refused as too small.
+      {"ac primary 1e400", 0, [](qxfw::Dialog& d) { TypeCombo(d, 6024, "1e400"); }, "原边额定值太小！", 6024},
+      {"ac frequency 1e400", 0, [](qxfw::Dialog& d) { TypeCombo(d, 6141, "1e400"); }, "额定频率值太小！", 6141},
       {"dc unit flag without unit",
        10,
        [](qxfw::Dialog& d) {

@@ -1,4 +1,6 @@
 // The analog channel group dialog, driven through its controls and grid.
+#include <QApplication>
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,7 +219,18 @@ TEST_F(GroupDlgTest, LeavingTheSecondaryValueResetsRatingsAndWholeRanges) {
   });
 }
 
+// A number too large to hold (1e400), typed or pasted, is refused as one too
+// small is: the same message, nothing stored.
 TEST_F(GroupDlgTest, FailedChecksKeepTheDialogOpenAndWriteNothing) {
+  auto paste = [](int row, int col) {
+    return [row, col](qxfw::Dialog& d) {
+      Press(d, 6134);  // expert mode: the value cells take text
+      QApplication::clipboard()->setText("1e400");
+      GridOf(d)->SetFocusCell(row, col);
+      GridOf(d)->OnEditPaste();
+      ASSERT_EQ(CellText(d, row, col), "1e400");
+    };
+  };
   struct Case {
     const char* name;
     std::function<void(qxfw::Dialog&)> edit;
@@ -229,6 +242,11 @@ TEST_F(GroupDlgTest, FailedChecksKeepTheDialogOpenAndWriteNothing) {
       {"zero coefficient", [](qxfw::Dialog& d) { GridOf(d)->SetItemText(1, 5, "0"); }, "【通道1】的修正系数不能是0！"},
       {"small primary", [](qxfw::Dialog& d) { TypeCombo(d, 6024, "0.0001"); }, "原边额定值太小！"},
       {"frequency", [](qxfw::Dialog& d) { TypeCombo(d, 6141, "0"); }, "额定频率值太小！"},
+      {"pasted rated", paste(1, 3), "【通道1】二次侧额定值太小！"},
+      {"pasted range", paste(2, 4), "【通道2】量程太小！"},
+      {"pasted coefficient", paste(3, 5), "【通道3】的修正系数不能是0！"},
+      {"huge primary", [](qxfw::Dialog& d) { TypeCombo(d, 6024, "1e400"); }, "原边额定值太小！"},
+      {"huge frequency", [](qxfw::Dialog& d) { TypeCombo(d, 6141, "1e400"); }, "额定频率值太小！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "editor/interchange/ctrlblockini.h"
 #include "editor/interchange/extfile.h"
 #include "editor/interchange/interchangecmds.h"
@@ -97,6 +100,59 @@ TEST(CtrlBlockImportCommand, CancelAndOpenFailure) {
   EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "ana");
 }
 
+// Only a plain file is read: a device, a pipe or a folder is refused before
+// anything is read (reading /dev/zero or a pipe never ends), with nothing
+// asked and nothing changed.
+TEST(CtrlBlockImportCommand, RefusesWhatIsNotAPlainFile) {
+  TempFile fifo("");
+  unlink(fifo.path().c_str());
+  ASSERT_EQ(mkfifo(fifo.path().c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"), fifo.path(), std::string("/tmp")}) {
+    for (bool document : {false, true}) {
+      SCOPED_TRACE(path + (document ? " document" : " list"));
+      Config c(1, 1);
+      ConfigureAll(c);
+      prompt::Script script({prompt::Answer(IDOK, path), IDYES});
+      EXPECT_FALSE(RunCtrlBlockImport(c.wir, document ? DocumentImportSetup(nullptr) : AnalogImportSetup(nullptr),
+                                      nullptr));
+      ASSERT_EQ(script.Prompts().size(), 2u);
+      EXPECT_EQ(script.Prompts()[1].text, "无法打开文件“" + path + "”：\n不是普通文件。");
+      EXPECT_EQ(script.Prompts()[1].style, MB_ICONERROR);
+      EXPECT_EQ(c.wir.GetUsedACCount(), 16);
+      EXPECT_EQ(c.wir.GetUsedDCCount(), 32);
+    }
+  }
+  unlink(fifo.path().c_str());
+}
+
+// A file that defines no channel says so and changes nothing; the document
+// command does not ask the question that would free every channel.
+TEST(CtrlBlockImportCommand, AFileWithNothingToImportSaysSoAndChangesNothing) {
+  const char* const files[] = {
+      "",
+      "\x7f" "ELF\x02\x01\x01 binary bytes\n",
+      "[General]\nname=not a concentrator\n",
+      "[SVCB]\nDO=d,Skipped,a1,A,ACC,600,1,600,463,0,50\n[GOCB]\nDO=d,Skipped,d1,x,Other,Normal\n",
+  };
+  for (const char* text : files) {
+    for (bool document : {false, true}) {
+      SCOPED_TRACE(std::string(text) + (document ? " document" : " list"));
+      Config c(1, 1);
+      ConfigureAll(c);
+      TempFile ini(text);
+      prompt::Script script({prompt::Answer(IDOK, ini.path()), IDYES});
+      EXPECT_FALSE(RunCtrlBlockImport(c.wir, document ? DocumentImportSetup(nullptr) : AnalogImportSetup(nullptr),
+                                      nullptr));
+      ASSERT_EQ(script.Prompts().size(), 2u);
+      EXPECT_EQ(script.Prompts()[1].text, "文件“" + ini.path() + "”中没有可以导入的通道。");
+      EXPECT_EQ(script.Prompts()[1].style, MB_ICONINFORMATION);
+      EXPECT_EQ(c.wir.GetUsedACCount(), 16);
+      EXPECT_EQ(c.wir.GetUsedDCCount(), 32);
+      EXPECT_EQ(std::string(c.wir.GetAChnl(0)->szName), "ana");
+    }
+  }
+}
+
 // An import that gives mapped channels other definitions leaves no map entry
 // behind that names them for their old sensor, in each of the three commands
 // that read analog channels.
@@ -161,7 +217,7 @@ TEST(SaveExtCommand, RemembersThePathAndReportsAFileThatCannotBeCreated) {
     prompt::Script script({prompt::Answer(IDOK, "/nonexistent-folder/y.ext")});
     EXPECT_FALSE(RunSaveExt(c.wir, remembered, nullptr));
     ASSERT_EQ(script.Prompts().size(), 2u);
-    EXPECT_EQ(script.Prompts()[1].text, "无法创建文件：/nonexistent-folder/y.ext");
+    EXPECT_EQ(script.Prompts()[1].text, "无法创建文件：/nonexistent-folder/y.ext\n文件所在的文件夹不存在。");
     EXPECT_EQ(script.Prompts()[1].style, MB_ICONERROR);
     EXPECT_EQ(script.Prompts()[0].file.fileName, target);
   }

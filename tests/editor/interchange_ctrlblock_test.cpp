@@ -140,6 +140,9 @@ TEST(ImportCtrlBlockIni, ObjectsWithoutUsableRatingsAreLeftOut) {
       "ACC,600,1,600,1000,1518501,50", // 2^31 counts or more to the overload peak
       "ACC,1e30,1,1e-30,2000000000,1e30,50",
       "ACC,1,1e30,1e30,463,0,50",      // range beyond single precision
+      "ACC,1e400,1,600,463,0,50",      // ratings too large to hold
+      "ACC,600,1e400,600,463,0,50",
+      "ACC,600,1,1e400,11585,0,50",
   };
   for (const char* values : bad) {
     SCOPED_TRACE(values);

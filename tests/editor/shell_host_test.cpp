@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,19 +157,60 @@ TEST_F(Host, AFileNameInGbkOpens) {
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(png)));
 }
 
-// --tab chooses the tab that the screenshot shows.
+// A file on a read-only mount, whose head an older version sized by wDSP,
+// opens in viewing and in editing mode: opening writes nothing. The mount is
+// made in a private user and mount namespace (unshare -rm) of the run.
+TEST_F(Host, AnOldFileOnAReadOnlyMountOpensInBothModes) {
+  if (QProcess::execute("unshare", {"-rm", "true"}) != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -rm true failed)";
+  wirfix::TempDir dir;
+  const std::string source = dir.File("old.wirf");
+  const std::vector<uint8_t> image = wirfix::ImageSizedByWDSP();
+  ASSERT_TRUE(wirfix::WriteBytes(source, image));
+  const std::string mount = dir.File("ro");
+  ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+  for (const char* flags : {"0x3F1", "0x3F2"}) {
+    SCOPED_TRACE(flags);
+    const std::string png = dir.File(std::string("ro_") + flags + ".png");
+    const QString script = QString(
+        "mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1/old.wirf\" && mount -o remount,ro \"$1\" && "
+        "\"$3\" \"$1/old.wirf\" \"$4\" --screenshot \"$5\" --delay 300");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start("unshare", {"-rm", "sh", "-c", script, "sh", QString::fromStdString(mount), QString::fromStdString(source),
+                        Qx2fcon(), flags, QString::fromStdString(png)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string out = p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out;
+    EXPECT_EQ(out.find("returned null"), std::string::npos) << out;
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull()) << out;
+  }
+  EXPECT_EQ(wirfix::ReadBytes(source), image);
+}
+
+// --tab chooses the tab that the screenshot shows, for a file and for a new
+// configuration.
 TEST_F(Host, TabOptionChoosesTheTabOfTheScreenshot) {
   const std::string file = shelltest::WriteWiringFile("host_tabs.wirf");
   wirfix::TempDir dir;
-  std::vector<QImage> shots;
-  for (const char* tab : {"0", "2"}) {
-    const QString png = QString::fromStdString(dir.File(std::string("tab") + tab + ".png"));
-    HostRun r = RunHost({QString::fromStdString(file), "--tab", tab, "--screenshot", png, "--delay", "300"});
-    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-    shots.emplace_back(png);
-    ASSERT_FALSE(shots.back().isNull());
+  for (const std::string& opened : {file, std::string()}) {
+    SCOPED_TRACE(opened.empty() ? "new configuration" : opened);
+    std::vector<QImage> shots;
+    for (const char* tab : {"0", "2", "3"}) {
+      const QString png = QString::fromStdString(dir.File(std::string("tab") + tab + ".png"));
+      QStringList args{"--tab", tab, "--screenshot", png, "--delay", "300"};
+      if (!opened.empty()) args.prepend(QString::fromStdString(opened));
+      HostRun r = RunHost(args);
+      EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+      shots.emplace_back(png);
+      ASSERT_FALSE(shots.back().isNull());
+    }
+    EXPECT_NE(shots[0], shots[1]);
+    EXPECT_NE(shots[0], shots[2]);
+    EXPECT_NE(shots[1], shots[2]);
   }
-  EXPECT_NE(shots[0], shots[1]);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(UserShell, MenuOnlyKeysDoNothingAndDelEditsTheName) {
   EXPECT_EQ(edit->text(), QStringLiteral("BC"));
 }
 
-// A zero-drift threshold the file cannot hold (0, or text that is no
-// number) is refused: the form keeps the value it had and shows it again,
+// A zero-drift threshold the file cannot hold (0, text that is no number,
+// a number too large for it) is refused: the form keeps the value it had and shows it again,
 // so the saved file does not reopen with another one.
 TEST_F(UserShell, ThresholdBelowTheFilesMinimumKeepsThePreviousValue) {
   ASSERT_NE(Open(WriteWiringFile("threshold.wirf"), 0x3F2), nullptr);
@@ -66,7 +66,7 @@ TEST_F(UserShell, ThresholdBelowTheFilesMinimumKeepsThePreviousValue) {
   qobject_cast<QAbstractButton*>(form->item(IDC_SYS_ADVANCED))->click();
   auto* edit = qobject_cast<QLineEdit*>(form->item(IDC_SYS_THRESHOLD));
   ASSERT_NE(edit, nullptr);
-  for (const char* typed : {"0", "abc", "", "0.00001"}) {
+  for (const char* typed : {"0", "abc", "", "0.00001", "1e39", "1e400"}) {
     SCOPED_TRACE(typed);
     edit->setText(typed);
     qxfw::Notify(edit, qxfw::KillFocus);

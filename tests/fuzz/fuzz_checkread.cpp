@@ -8,9 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int checked = CWIRFile::CheckFile(path.c_str());
   CWIRFile f;
   const int read = f.Read(path.c_str());
-  // CheckFile may repair an old head on disk, after which the file still
-  // passes; a file it refused is never read by path.
+  // A file that CheckFile refused is never read by path, and neither the
+  // check nor the read writes a byte of it.
   if (read && !checked) qxfuzz::Fail("Read by path took a file that CheckFile refused");
+  if (!qxfuzz::SameFile(path, data, size)) qxfuzz::Fail("checking or reading changed the file");
   if (read) {
     qxfuzz::Exercise(f);
     qxfuzz::CheckResave(f);

@@ -39,6 +39,15 @@ inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
   return size == 0 || f.Write(data, static_cast<uint32_t>(size));
 }
 
+// True when the file at path holds exactly those bytes.
+inline bool SameFile(const std::string& path, const uint8_t* data, size_t size) {
+  qxcore::DiskFile f;
+  if (!f.Open(path, qxcore::OpenMode::Read) || f.GetLength() != size) return false;
+  std::vector<uint8_t> bytes(size);
+  return size == 0 || (f.Read(bytes.data(), static_cast<uint32_t>(size)) == size &&
+                       std::memcmp(bytes.data(), data, size) == 0);
+}
+
 // The .wirf image of the object, through the file-object form of Save.
 inline bool Image(CWIRFile& f, std::vector<uint8_t>& out) {
   qxcore::MemFile m;

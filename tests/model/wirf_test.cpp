@@ -1,12 +1,14 @@
 // The .wirf file: layout, round trips, validation and reading of corrupt,
 // truncated and old files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "model/wirfile.h"
 #include "platform/core/file.h"
+#include "tests/fixtures/privatemount.h"
 #include "tests/fixtures/wirbuilder.h"
 
 using wirfix::Val;
@@ -421,40 +424,80 @@ TEST(Wirf, OldHeadIsReadWithTheSectionsItWasCheckedWith) {
   }
 }
 
-namespace {
+using wirfix::ImageSizedByWDSP;
 
-// A file whose sections were sized by wDSP = 2 while its head says one
-// board of each.
-std::vector<uint8_t> SizedByWDSP() {
-  WirBuilder b(wir::RT_RE3R, 2, 2);
-  uint32_t bus = b.Bus("bus");
-  b.AChnl(20, b.PT(bus, "pt", 0, wir::ROLE_BUS_U), wir::Q_UA);
-  std::vector<uint8_t> img = b.Image();
-  Poke<uint8_t>(img, 210, 1);
-  Poke<uint8_t>(img, 211, 1);
-  Poke<uint16_t>(img, 212, 16);
-  Poke<uint16_t>(img, 214, 32);
-  return img;
-}
-
-}  // namespace
-
-TEST(Wirf, HeadSizedByWDSPIsRepairedOnDisk) {
+// Checking and reading such a file never writes it: the head is corrected in
+// memory, through every read entry, and reaches the disk only through Save.
+TEST(Wirf, HeadSizedByWDSPIsCorrectedInMemoryOnly) {
   TempDir dir;
   const std::string path = dir.File("wdsp.wirf");
-  std::vector<uint8_t> img = SizedByWDSP();
+  const std::vector<uint8_t> img = ImageSizedByWDSP();
   ASSERT_TRUE(wirfix::WriteBytes(path, img));
-  ASSERT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
-  std::vector<uint8_t> disk = wirfix::ReadBytes(path);
-  ASSERT_EQ(disk.size(), img.size());
-  EXPECT_EQ(disk[210], 2);
-  EXPECT_EQ(disk[211], 2);
-  EXPECT_EQ(Peek<uint16_t>(disk, 212), 32);
-  EXPECT_EQ(Peek<uint16_t>(disk, 214), 64);
-  EXPECT_EQ(std::memcmp(disk.data() + 352, img.data() + 352, img.size() - 352), 0) << "only the head changes";
-  CWIRFile f;
-  ASSERT_EQ(f.Read(path.c_str()), 1);
-  EXPECT_EQ(f.GetAChnl(20)->byCode, wir::Q_UA);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 1);
+  EXPECT_EQ(CWIRFile::CheckWirf(path.c_str()), 1);
+  CWIRFile byPath;
+  ASSERT_EQ(byPath.Read(path.c_str()), 1);
+  EXPECT_EQ(wirfix::ReadBytes(path), img) << "looking at the file changed it";
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(byPath.GetTime(), static_cast<int32_t>(before.st_mtime));
+
+  qxcore::MemFile m1(img.data(), img.size()), m2(img.data(), img.size());
+  CWIRFile byFile, raw;
+  ASSERT_EQ(byFile.Read(m1), 1);
+  ASSERT_EQ(raw.ReadWirf(m2), 1);
+  for (CWIRFile* f : {&byPath, &byFile, &raw}) {
+    EXPECT_EQ(f->GetCount(10), 2);
+    EXPECT_EQ(f->GetCount(11), 2);
+    EXPECT_EQ(f->GetCount(3), 32);
+    EXPECT_EQ(f->GetCount(4), 64);
+    ASSERT_NE(f->GetAChnl(20), nullptr);
+    EXPECT_EQ(f->GetAChnl(20)->byCode, wir::Q_UA);
+  }
+
+  ASSERT_EQ(byPath.Save(path.c_str()), 1);
+  const std::vector<uint8_t> saved = wirfix::ReadBytes(path);
+  ASSERT_GE(saved.size(), 352u);
+  EXPECT_EQ(saved[210], 2);
+  EXPECT_EQ(saved[211], 2);
+  EXPECT_EQ(Peek<uint16_t>(saved, 212), 32);
+  EXPECT_EQ(Peek<uint16_t>(saved, 214), 64);
+  EXPECT_EQ(Peek<uint32_t>(saved, 192), Peek<uint32_t>(saved, 188) + 2 * 2048u);
+}
+
+// On a read-only file system, and on a full one, such a file is checked and
+// read as anywhere else; Save fails, says why in errno, and the file stays.
+TEST(Wirf, OnAReadOnlyOrFullDiskTheFileReadsAndSaveSaysWhyItCannotWrite) {
+  const std::vector<uint8_t> img = ImageSizedByWDSP();
+  const struct {
+    wirfix::MountKind kind;
+    int err;
+    const char* name;
+  } cases[] = {{wirfix::MountKind::ReadOnly, EROFS, "read-only"}, {wirfix::MountKind::Full, ENOSPC, "full"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wirfix::PrivateMountResult r = wirfix::RunOnPrivateMount(
+        c.kind, [&](const std::string& dir) { return wirfix::WriteBytes(dir + "/w.wirf", img); },
+        [&](const std::string& dir, std::string& report) {
+          const std::string path = dir + "/w.wirf";
+          CWIRFile f;
+          if (CWIRFile::CheckFile(path.c_str()) != 1) report += "CheckFile refused it; ";
+          if (f.Read(path.c_str()) != 1) report += "Read refused it; ";
+          if (f.GetCount(3) != 32) report += "not read with 2 analog boards; ";
+          f.SetDSPCount(6, 8);  // more than the full disk has room for
+          errno = 0;
+          if (f.Save(path.c_str()) != 0) report += "Save wrote; ";
+          if (errno != c.err) report += std::string("Save left errno ") + std::strerror(errno) + "; ";
+          if (wirfix::ReadBytes(path) != img) report += "the file changed; ";
+          return report.empty();
+        });
+    if (!r.ran) GTEST_SKIP() << "no private mount namespace on this machine: " << r.why;
+    EXPECT_TRUE(r.passed) << r.why;
+  }
 }
 
 TEST(Wirf, HeadSizedByWDSPThatStillFailsIsNotTouched) {
@@ -473,7 +516,7 @@ TEST(Wirf, HeadSizedByWDSPThatStillFailsIsNotTouched) {
   for (const Case& c : cases) {
     TempDir dir;
     const std::string path = dir.File("x.wirf");
-    std::vector<uint8_t> img = SizedByWDSP();
+    std::vector<uint8_t> img = ImageSizedByWDSP();
     c.spoil(img);
     ASSERT_TRUE(wirfix::WriteBytes(path, img));
     EXPECT_EQ(CWIRFile::CheckFile(path.c_str()), 0) << c.what;

@@ -808,6 +808,7 @@ Expect Driver::ImportIni(int which) {
   Gesture(which == 0 ? ID_IMPORT_SV_INI : which == 1 ? ID_IMPORT_GOOSE_INI : ID_IMPORT_DAU);
   Expect e;
   e.unchanged = cancel;
+  e.boxesAllowed = true;  // "nothing to import": without "Record" options the blocks are left out
   return e;
 }
 

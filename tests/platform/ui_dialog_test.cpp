@@ -178,20 +178,25 @@ TEST(Dialog, ReturnInAnEditableComboPressesTheDefaultButton) {
   }
 }
 
+// Text that is no number, and numbers too large for the field (a float field
+// holds no 1e39, no field holds 1e400): the field is never set to infinity.
 TEST(Dialog, ABadNumberShowsTheMessageKeepsTheDialogAndFocusesTheField) {
-  prompt::Script script;
-  TestDlg dlg;
-  test::OnNextDialog(605, [&](Dialog& d) {
-    test::SetText(d, 6021, "12kV");
-    test::Press(d, IDOK);
-    EXPECT_TRUE(d.isVisible());  // still open
-    EXPECT_EQ(d.focusWidget(), d.item(6021));
-    test::Press(d, IDCANCEL);
-  });
-  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  ASSERT_EQ(script.Prompts().size(), 1u);
-  EXPECT_EQ(script.Prompts()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD2\xBB\xB8\xF6\xCA\xFD\xD7\xD6\xA1\xA3");  // 请输入一个数字。
-  EXPECT_FLOAT_EQ(dlg.voltage, 220.5f);
+  for (const char* typed : {"12kV", "1e39", "-1e39", "1e400"}) {
+    SCOPED_TRACE(typed);
+    prompt::Script script;
+    TestDlg dlg;
+    test::OnNextDialog(605, [&](Dialog& d) {
+      test::SetText(d, 6021, typed);
+      test::Press(d, IDOK);
+      EXPECT_TRUE(d.isVisible());  // still open
+      EXPECT_EQ(d.focusWidget(), d.item(6021));
+      test::Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(script.Prompts().size(), 1u);
+    EXPECT_EQ(script.Prompts()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD2\xBB\xB8\xF6\xCA\xFD\xD7\xD6\xA1\xA3");  // 请输入一个数字。
+    EXPECT_FLOAT_EQ(dlg.voltage, 220.5f);
+  }
 }
 
 TEST(Dialog, NotificationsKeepTheOriginalMeaning) {
