@@ -236,11 +236,12 @@ class QX_EXPORT CWIRFile {
   // Other generator criteria: channels, machine data, default settings.
   void FdzPwrOth_Init(uint32_t genID, RE3R_FDZ_PWR_Oth* blk);
 
-  // The blocks of many units. While a batch lives, the criterion-block
-  // functions of its object look units, sensors and map entries up in
-  // indexes made once, when it starts, so that the blocks of every unit of a
-  // configuration cost in proportion to its size; the results are those
-  // without a batch. Nothing of the configuration may change while a batch
+  // The blocks (and channel queries) of many units. While a batch lives,
+  // the criterion-block functions and the channel queries (GetU2sOnU1,
+  // GetA/DChnlsOnU2, GetA/DChnlsOnU1, GetABCN_OnPtCt) of its object look
+  // units, sensors, channels and map entries up in indexes made once, when
+  // it starts, so that asking them for every unit of a configuration costs
+  // in proportion to its size; the results are those without a batch. Nothing of the configuration may change while a batch
   // lives. Without the memory for the indexes the lookups stay as they are.
   class QX_EXPORT FdzBatch {
    public:
@@ -262,6 +263,9 @@ class QX_EXPORT CWIRFile {
   // Const lookups for the queries; null when absent or out of range.
   const UNIT1_STRUCT* FindU1(uint32_t id) const;
   const UNIT2_STRUCT* FindU2(uint32_t id) const;
+  // The sensor as the queries look it up: in a live FdzBatch's index, else
+  // by FindU2.
+  const UNIT2_STRUCT* QuerySensor(uint32_t id) const;
   const CHNL_STRUCT* AChnl(int index) const;
   const CHNL_STRUCT* DChnl(int index) const;
   // Channels that exist: nAC / nDC, bounded by the blocks.
