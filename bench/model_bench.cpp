@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_times.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/samples.h"
@@ -455,7 +456,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      times_[r.benchmark_name()].push_back(r.real_accumulated_time / double(r.iterations));
+      times_.Add(r);
       for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + "/" + name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -506,13 +507,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  double Time(const std::string& name) const {
-    auto it = times_.find(name);
-    if (it == times_.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
+  double Time(const std::string& name) const { return times_.Median(name); }
   double Counter(const std::string& name) const {
     auto it = counters_.find(name);
     return it == counters_.end() ? 0 : it->second;
@@ -528,7 +523,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("  %-36s %8.2f  (goal below %.1f: %s)\n", what, a / b, goal, a / b < goal ? "met" : "MISSED");
   }
 
-  std::map<std::string, std::vector<double>> times_;  // per repetition
+  RunTimes times_;
   std::map<std::string, double> counters_;
 };
 
