@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_times.h"
 #include "model/wirfile.h"
 #include "platform/core/file.h"
 #include "tests/fixtures/samples.h"
@@ -213,6 +214,87 @@ BENCHMARK(BM_Save)->UseRealTime();
 
 // ---------------------------------------------- operations, 1 to 6 boards
 
+// Save into memory (the synced write of a save by path would hide the cost
+// of the model), against writing the same bytes into memory.
+void BM_SaveToMemory(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CWIRFile f;
+  Load(f, n);
+  for (auto _ : state) {
+    qxcore::MemFile m;
+    if (!f.Save(m)) std::abort();
+    benchmark::DoNotOptimize(m.Data().data());
+  }
+}
+BENCHMARK(BM_SaveToMemory)->DenseRange(1, 6);
+
+void BM_WriteToMemory(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = Image(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    qxcore::MemFile m;
+    if (!m.Write(bytes.data(), static_cast<uint32_t>(bytes.size()))) std::abort();
+    benchmark::DoNotOptimize(m.Data().data());
+  }
+}
+BENCHMARK(BM_WriteToMemory)->DenseRange(1, 6);
+
+// The sensor clean-up of Save on a configuration where every sensor stays.
+void BM_CleanU2(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CWIRFile f;
+  Load(f, n);
+  for (auto _ : state)
+    if (f.CleanU2() != f.GetCount(2)) std::abort();
+}
+BENCHMARK(BM_CleanU2)->DenseRange(1, 6);
+
+// A channel query asked for every unit (the phase slots: for every sensor
+// of every unit), as a host program asks them: in one FdzBatch made in the
+// loop, and call by call without one.
+enum class Query { AChnlsOnU1, DChnlsOnU1, ABCN_OnPtCt };
+
+void BM_Query(benchmark::State& state, Query query, bool batch) {
+  const int n = static_cast<int>(state.range(0));
+  CWIRFile f;
+  Load(f, n);
+  std::vector<uint32_t> units, sensors;
+  const auto* u = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
+  for (int i = 0; i < f.GetCount(1); ++i) {
+    units.push_back(u[i].dwID);
+    f.GetU2sOnU1(u[i].dwID, sensors);
+  }
+  std::vector<uint16_t> chnls;
+  size_t found = 0;
+  auto ask = [&] {
+    chnls.clear();
+    found = 0;
+    uint8_t slots[4];
+    switch (query) {
+      case Query::AChnlsOnU1: for (uint32_t id : units) f.GetAChnlsOnU1(id, chnls); break;
+      case Query::DChnlsOnU1: for (uint32_t id : units) f.GetDChnlsOnU1(id, chnls); break;
+      case Query::ABCN_OnPtCt: for (uint32_t id : sensors) found += f.GetABCN_OnPtCt(id, slots) != 0; break;
+    }
+    found += chnls.size();
+  };
+  for (auto _ : state) {
+    if (batch) {
+      const CWIRFile::FdzBatch b(f);
+      ask();
+    } else {
+      ask();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["calls"] = double(query == Query::ABCN_OnPtCt ? sensors.size() : units.size());
+  state.counters["found"] = double(found);
+}
+BENCHMARK_CAPTURE(BM_Query, AChnlsOnU1, Query::AChnlsOnU1, true)->DenseRange(1, 6);
+BENCHMARK_CAPTURE(BM_Query, DChnlsOnU1, Query::DChnlsOnU1, true)->DenseRange(1, 6);
+BENCHMARK_CAPTURE(BM_Query, ABCN_OnPtCt, Query::ABCN_OnPtCt, true)->DenseRange(1, 6);
+BENCHMARK_CAPTURE(BM_Query, AChnlsOnU1_nobatch, Query::AChnlsOnU1, false)->DenseRange(1, 6);
+BENCHMARK_CAPTURE(BM_Query, DChnlsOnU1_nobatch, Query::DChnlsOnU1, false)->DenseRange(1, 6);
+BENCHMARK_CAPTURE(BM_Query, ABCN_OnPtCt_nobatch, Query::ABCN_OnPtCt, false)->DenseRange(1, 6);
+
 void BM_Copy(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   CWIRFile src, dst;
@@ -374,7 +456,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      times_[r.benchmark_name()].push_back(r.real_accumulated_time / double(r.iterations));
+      times_.Add(r);
       for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + "/" + name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -389,13 +471,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // grows 6 to 7 times; a cost growing with its square would be about 40x).
     std::printf("  growth from 1 to 6 boards (goal below x%.0f)\n", kGrowthGoal);
     for (const char* op : {"BM_Copy", "BM_Update", "BM_UpdateNoRoles", "BM_UpdateAgain", "BM_U1U2CHMapFill",
-                           "BM_ReadCon", "BM_Fdz"}) {
+                           "BM_ReadCon", "BM_Fdz", "BM_SaveToMemory", "BM_CleanU2", "BM_Query/AChnlsOnU1",
+                           "BM_Query/DChnlsOnU1", "BM_Query/ABCN_OnPtCt"}) {
       const std::string one = std::string(op) + "/1", six = std::string(op) + "/6";
       const double t1 = Time(one), t6 = Time(six);
       if (t1 <= 0 || t6 <= 0) continue;
       const double g = t6 / t1;
-      std::printf("  %-18s 1 board %10.1f us, 6 boards %10.1f us: x%.2f (%s)\n", op, t1 * 1e6, t6 * 1e6, g,
+      std::printf("  %-20s 1 board %10.1f us, 6 boards %10.1f us: x%.2f (%s)\n", op, t1 * 1e6, t6 * 1e6, g,
                   g < kGrowthGoal ? "met" : "MISSED");
+    }
+    Growth("  the same bytes written to memory", "BM_WriteToMemory");
+    // Without a batch, every call walks the arrays once: the time of a call
+    // grows as the configuration, the whole loop as its square.
+    std::printf("  queries without a batch, per call (goal below x%.0f)\n", kGrowthGoal);
+    for (const char* op : {"BM_Query/AChnlsOnU1_nobatch", "BM_Query/DChnlsOnU1_nobatch",
+                           "BM_Query/ABCN_OnPtCt_nobatch"}) {
+      const std::string one = std::string(op) + "/1", six = std::string(op) + "/6";
+      const double c1 = Counter(one + "/calls"), c6 = Counter(six + "/calls");
+      const double t1 = Time(one), t6 = Time(six);
+      if (t1 <= 0 || t6 <= 0 || c1 <= 0 || c6 <= 0) continue;
+      const double g = (t6 / c6) / (t1 / c1);
+      std::printf("  %-28s 1 board %8.3f us, 6 boards %8.3f us a call: x%.2f (%s); all calls x%.2f\n", op,
+                  t1 / c1 * 1e6, t6 / c6 * 1e6, g, g < kGrowthGoal ? "met" : "MISSED", t6 / t1);
     }
     const double con = Time("BM_ReadCon/6");
     if (con > 0)
@@ -410,16 +507,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  double Time(const std::string& name) const {
-    auto it = times_.find(name);
-    if (it == times_.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
+  double Time(const std::string& name) const { return times_.Median(name); }
   double Counter(const std::string& name) const {
     auto it = counters_.find(name);
     return it == counters_.end() ? 0 : it->second;
+  }
+  void Growth(const char* what, const std::string& op) const {
+    const double t1 = Time(op + "/1"), t6 = Time(op + "/6");
+    if (t1 > 0 && t6 > 0)
+      std::printf("%-22s 1 board %10.1f us, 6 boards %10.1f us: x%.2f\n", what, t1 * 1e6, t6 * 1e6, t6 / t1);
   }
   void Ratio(const char* what, const std::string& num, const std::string& den, double goal) const {
     const double a = Time(num), b = Time(den);
@@ -427,7 +523,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("  %-36s %8.2f  (goal below %.1f: %s)\n", what, a / b, goal, a / b < goal ? "met" : "MISSED");
   }
 
-  std::map<std::string, std::vector<double>> times_;  // per repetition
+  RunTimes times_;
   std::map<std::string, double> counters_;
 };
 

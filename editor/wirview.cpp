@@ -160,6 +160,8 @@ CWIRView::RefillState CWIRView::BeginRefill() {
 
 void CWIRView::EndRefill(const RefillState& s) {
   if (!m_pList) return;
+  m_pList->addTopLevelItems(m_NewRows);
+  m_NewRows.clear();
   const int count = m_pList->topLevelItemCount();
   int last = s.lastVisible;
   if (last >= count) last = count - 1;
@@ -181,9 +183,9 @@ QTreeWidgetItem* CWIRView::InsertRow(int index, int image) {
   item->setText(0, QString::number(index + 1));
   item->setData(0, kRowRole, index);
   if (image >= 0 && image < static_cast<int>(m_RowImages.size())) item->setIcon(0, m_RowImages[image]);
-  for (int c = 0; c < m_pList->columnCount(); ++c)
-    item->setTextAlignment(c, Qt::Alignment(m_pList->headerItem()->textAlignment(c)));
-  m_pList->addTopLevelItem(item);
+  const QTreeWidgetItem* header = m_pList->headerItem();
+  for (int c = 0; c < m_pList->columnCount(); ++c) item->setTextAlignment(c, Qt::Alignment(header->textAlignment(c)));
+  m_NewRows.append(item);
   return item;
 }
 

@@ -9,6 +9,7 @@
 // configuration report (editor/print), and Return on a row, which runs the
 // derived list's one-channel command (Ctrl+Return its group command).
 #include <QIcon>
+#include <QList>
 #include <vector>
 
 #include "model/records.h"
@@ -78,7 +79,9 @@ class CWIRView : public qxfw::ListView {
     EndRefill(s);
   }
   // Row `index` with the number text "%d" of index + 1, the row image and the
-  // channel index as the row's data; the other columns empty.
+  // channel index as the row's data; the other columns empty. The rows of a
+  // refill join the list together when it ends, so that setting their texts
+  // meanwhile costs the list nothing.
   QTreeWidgetItem* InsertRow(int index, int image);
   void SetRowImages(const QString& resource, int imageWidth);
   // Zeroes the record and refills; the analog list also cleans the map.
@@ -88,6 +91,7 @@ class CWIRView : public qxfw::ListView {
   QTreeWidget* m_pList = nullptr;  // null until the first initial update
   CHNL_STRUCT m_EditBuffer{};      // the record last copied or cut in this list
   std::vector<QIcon> m_RowImages;
+  QList<QTreeWidgetItem*> m_NewRows;  // rows of the refill under way
 
  private:
   struct RefillState {

@@ -10,15 +10,21 @@
 #include "model/records.h"
 #include "model/wirfile.h"
 
-// The lookups of a live CWIRFile::FdzBatch.
+// The lookups of a live CWIRFile::FdzBatch, for the criterion blocks and
+// the channel queries.
 struct CWIRFile::FdzIndex {
   explicit FdzIndex(const CWIRFile& f)
       : units(f.m_Units),
         sensors(f.m_Sensors),
-        entries(f.m_Maps.size(), [&f](size_t i) { return uint32_t(f.m_Maps[i].dwU1ID); }) {}
+        entries(f.m_Maps.size(), [&f](size_t i) { return uint32_t(f.m_Maps[i].dwU1ID); }),
+        sensorsByOwner(f.m_Sensors.size(), [&f](size_t i) { return uint32_t(f.m_Sensors[i].dwOwner); }),
+        achnls(size_t(f.ACount()), [&f](size_t i) { return uint32_t(f.m_AChnls[i].dwU2ID); }),
+        dchnls(size_t(f.DCount()), [&f](size_t i) { return uint32_t(f.m_DChnls[i].dwU2ID); }) {}
   wir::FirstHolder<Records<UNIT1_STRUCT>> units;
   wir::FirstHolder<Records<UNIT2_STRUCT>> sensors;
-  wir::PositionsByID entries;  // map entries by unit
+  wir::PositionsByID entries;         // map entries by unit
+  wir::PositionsByID sensorsByOwner;  // sensors by owner unit
+  wir::PositionsByID achnls, dchnls;  // the nAC analog / nDC digital channels by sensor, in use or not
 };
 
 namespace fdz {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/internal.h"
+#include "model/lookups.h"
 #include "model/wirfile.h"
 
 namespace {
@@ -250,13 +251,25 @@ uint32_t CWIRFile::FindUnit2(const char* name) {
 }
 
 int CWIRFile::CleanU2() {
+  // A sensor stays when one of the nAC analog channels (in use or not) names
+  // it or its owner exists; the decision of one never depends on another.
   const int nac = ACount();
-  for (size_t k = m_Sensors.size(); k-- > 0;) {
-    const uint32_t id = m_Sensors[k].dwID;
-    bool feeds = false;
-    for (int i = 0; i < nac && !feeds; ++i) feeds = m_AChnls[i].dwU2ID == id;
-    if (feeds || FindU1(m_Sensors[k].dwOwner)) continue;
-    m_Sensors.erase(m_Sensors.begin() + static_cast<std::ptrdiff_t>(k));
+  auto keepAll = [this](const auto& named, const auto& findU1) {
+    auto drop = [&](const UNIT2_STRUCT& s) { return !named(s.dwID) && !findU1(s.dwOwner); };
+    m_Sensors.erase(std::remove_if(m_Sensors.begin(), m_Sensors.end(), drop), m_Sensors.end());
+  };
+  try {
+    wir::IdIndex named(static_cast<size_t>(nac));
+    for (int i = 0; i < nac; ++i) named.Insert(m_AChnls[i].dwU2ID, 0);
+    keepAll([&named](uint32_t id) { return named.Find(id) != wir::IdIndex::kNone; }, wir::FirstHolder(m_Units));
+  } catch (const std::bad_alloc&) {
+    // Without the memory for the indexes, the same checks by linear search.
+    auto named = [this, nac](uint32_t id) {
+      for (int i = 0; i < nac; ++i)
+        if (m_AChnls[i].dwU2ID == id) return true;
+      return false;
+    };
+    keepAll(named, [this](uint32_t id) { return FindU1(id); });
   }
   return static_cast<int>(m_Sensors.size());
 }

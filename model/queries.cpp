@@ -2,68 +2,135 @@
 // capabilities and record comparison.
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "model/fdz_common.h"
+#include "model/lookups.h"
 #include "model/wirfile.h"
 
 // ------------------------------------------------------------- membership
+//
+// While an FdzBatch lives, the queries take the sensors of a unit and the
+// channels of a sensor from its indexes, so that asking for every unit
+// costs in proportion to the configuration; otherwise each call walks the
+// arrays once.
+
+namespace {
+
+// Calls fn(i) for each used channel i among the first `count` of a block
+// that names sensor `id`, in index order, until fn gives false: from the
+// channel positions by sensor when there are some, else by walking the block.
+template <typename Fn>
+void ForEachUsedOf(const wir::PositionsByID* byID, const CHNL_STRUCT* c, int count, uint32_t id, Fn fn) {
+  if (byID) {
+    for (const uint32_t *p = byID->First(id), *end = byID->Last(id); p != end; ++p)
+      if (c[*p].byUsed && !fn(static_cast<int>(*p))) return;
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    if (c[i].byUsed && c[i].dwU2ID == id && !fn(i)) return;
+}
+
+// Appends the used channels that name `id`; gives how many.
+int AppendUsedOf(const wir::PositionsByID* byID, const CHNL_STRUCT* c, int count, uint32_t id,
+                 std::vector<uint16_t>& out) {
+  int n = 0;
+  ForEachUsedOf(byID, c, count, id, [&](int i) {
+    out.push_back(static_cast<uint16_t>(i));
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+// The channels of each sensor in turn (the sensors of a unit); a sensor with
+// ID 0 names no channel. Without positions by sensor (a batch's), the block
+// is grouped once for all the sensors; without the memory for that, it is
+// walked for each.
+int AppendUsedOfEach(const std::vector<uint32_t>& sensors, const wir::PositionsByID* byID, const CHNL_STRUCT* c,
+                     int count, std::vector<uint16_t>& out) {
+  if (sensors.empty()) return 0;
+  std::unique_ptr<wir::PositionsByID> local;
+  if (!byID) {
+    try {
+      local = std::make_unique<wir::PositionsByID>(size_t(count), [c](size_t i) { return uint32_t(c[i].dwU2ID); });
+      byID = local.get();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  int n = 0;
+  for (uint32_t id : sensors)
+    if (id != 0) n += AppendUsedOf(byID, c, count, id, out);
+  return n;
+}
+
+}  // namespace
 
 int CWIRFile::GetU2sOnU1(uint32_t unitID, std::vector<uint32_t>& ids) const {
   if (unitID == 0) return 0;
   int n = 0;
+  if (const FdzIndex* index = FdzLookups()) {
+    const wir::PositionsByID& owned = index->sensorsByOwner;
+    for (const uint32_t *p = owned.First(unitID), *end = owned.Last(unitID); p != end; ++p)
+      ids.push_back(m_Sensors[*p].dwID), ++n;
+    return n;
+  }
   for (const UNIT2_STRUCT& s : m_Sensors)
     if (s.dwOwner == unitID) ids.push_back(s.dwID), ++n;
   return n;
 }
 
+const UNIT2_STRUCT* CWIRFile::QuerySensor(uint32_t id) const {
+  const FdzIndex* index = FdzLookups();
+  return index ? index->sensors(id) : FindU2(id);
+}
+
 int CWIRFile::GetAChnlsOnU2(uint32_t sensorID, std::vector<uint16_t>& chnls) const {
-  if (sensorID == 0 || !FindU2(sensorID)) return 0;
-  int n = 0;
-  for (int i = 0; i < ACount(); ++i)
-    if (m_AChnls[i].byUsed && m_AChnls[i].dwU2ID == sensorID) chnls.push_back(static_cast<uint16_t>(i)), ++n;
-  return n;
+  const FdzIndex* index = FdzLookups();
+  if (sensorID == 0 || !QuerySensor(sensorID)) return 0;
+  return AppendUsedOf(index ? &index->achnls : nullptr, m_AChnls.data(), ACount(), sensorID, chnls);
 }
 
 int CWIRFile::GetDChnlsOnU2(uint32_t sensorID, std::vector<uint16_t>& chnls) const {
+  const FdzIndex* index = FdzLookups();
   if (sensorID == 0) return 0;
-  int n = 0;
-  for (int i = 0; i < DCount(); ++i)
-    if (m_DChnls[i].byUsed && m_DChnls[i].dwU2ID == sensorID) chnls.push_back(static_cast<uint16_t>(i)), ++n;
-  return n;
+  return AppendUsedOf(index ? &index->dchnls : nullptr, m_DChnls.data(), DCount(), sensorID, chnls);
 }
 
+// The IDs come from the sensor array: each names an existing sensor.
 int CWIRFile::GetAChnlsOnU1(uint32_t unitID, std::vector<uint16_t>& chnls) const {
+  const FdzIndex* index = FdzLookups();
   if (unitID == 0) return 0;
   std::vector<uint32_t> sensors;
   GetU2sOnU1(unitID, sensors);
-  int n = 0;
-  for (uint32_t id : sensors) n += GetAChnlsOnU2(id, chnls);
-  return n;
+  return AppendUsedOfEach(sensors, index ? &index->achnls : nullptr, m_AChnls.data(), ACount(), chnls);
 }
 
 int CWIRFile::GetDChnlsOnU1(uint32_t unitID, std::vector<uint16_t>& chnls) const {
+  const FdzIndex* index = FdzLookups();
   if (unitID == 0) return 0;
   std::vector<uint32_t> sensors;
   GetU2sOnU1(unitID, sensors);
-  int n = 0;
-  for (uint32_t id : sensors) n += GetDChnlsOnU2(id, chnls);
-  return n;
+  return AppendUsedOfEach(sensors, index ? &index->dchnls : nullptr, m_DChnls.data(), DCount(), chnls);
 }
 
 uint8_t CWIRFile::GetABCN_OnPtCt(uint32_t sensorID, uint8_t slots[4]) const {
+  const FdzIndex* index = FdzLookups();
   if (!slots) return 0;
   std::memset(slots, 0xFF, 4);
-  const UNIT2_STRUCT* s = sensorID ? FindU2(sensorID) : nullptr;
+  const UNIT2_STRUCT* s = sensorID ? QuerySensor(sensorID) : nullptr;
   if (!s || (s->byKind != wir::SENSOR_PT && s->byKind != wir::SENSOR_CT)) return 0;
   const int base = s->byKind == wir::SENSOR_PT ? wir::Q_UA : wir::Q_IA;
   uint8_t mask = 0;
-  for (int i = 0; i < ACount() && mask != 15; ++i) {
-    const CHNL_STRUCT& c = m_AChnls[i];
-    if (!c.byUsed || c.dwU2ID != sensorID) continue;
-    const int slot = c.byCode - base;
-    if (slot < 0 || slot > 3 || slots[slot] != 0xFF) continue;
-    slots[slot] = static_cast<uint8_t>(i);
-    mask |= static_cast<uint8_t>(1u << slot);
-  }
+  ForEachUsedOf(index ? &index->achnls : nullptr, m_AChnls.data(), ACount(), sensorID, [&](int i) {
+    const int slot = m_AChnls[i].byCode - base;
+    if (slot >= 0 && slot <= 3 && slots[slot] == 0xFF) {
+      slots[slot] = static_cast<uint8_t>(i);
+      mask |= static_cast<uint8_t>(1u << slot);
+    }
+    return mask != 15;
+  });
   return mask;
 }
 

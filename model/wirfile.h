@@ -262,16 +262,17 @@ class QX_EXPORT CWIRFile {
   struct FdzIndex;
 
  public:
-  // The blocks of many units. While a batch lives, the criterion-block
-  // functions that the thread which began it runs on its object look units,
-  // sensors and map entries up in indexes made once, when it starts, so that
-  // the blocks of every unit of a configuration cost in proportion to its
-  // size; the results are those without a batch. A batch serves its own
-  // thread only and ends on that thread; an inner batch on the same object
-  // uses the outer one's indexes. Threads may each run their own batches on
-  // one object at the same time. Nothing of the configuration may change
-  // while a batch lives. Without the memory for the indexes the lookups stay
-  // as they are.
+  // The blocks (and channel queries) of many units. While a batch lives, the
+  // criterion-block functions and the channel queries (GetU2sOnU1,
+  // GetA/DChnlsOnU2, GetA/DChnlsOnU1, GetABCN_OnPtCt) that the thread which
+  // began it runs on its object look units, sensors, channels and map entries
+  // up in indexes made once, when it starts, so that asking them for every
+  // unit of a configuration costs in proportion to its size; the results are
+  // those without a batch. A batch serves its own thread only and ends on
+  // that thread; an inner batch on the same object uses the outer one's
+  // indexes. Threads may each run their own batches on one object at the
+  // same time. Nothing of the configuration may change while a batch lives.
+  // Without the memory for the indexes the lookups stay as they are.
   class QX_EXPORT FdzBatch {
    public:
     explicit FdzBatch(CWIRFile& file);
@@ -294,6 +295,9 @@ class QX_EXPORT CWIRFile {
   // Const lookups for the queries; null when absent or out of range.
   const UNIT1_STRUCT* FindU1(uint32_t id) const;
   const UNIT2_STRUCT* FindU2(uint32_t id) const;
+  // The sensor as the queries look it up: in a live FdzBatch's index, else
+  // by FindU2.
+  const UNIT2_STRUCT* QuerySensor(uint32_t id) const;
   const CHNL_STRUCT* AChnl(int index) const;
   const CHNL_STRUCT* DChnl(int index) const;
   // Channels that exist: nAC / nDC, bounded by the blocks.

@@ -138,19 +138,31 @@ inline void Exercise(CWIRFile& f) {
     (void)f.CanCheckTrnExci(b);
     (void)f.CanCheckCurErr(b);
   }
-  std::vector<uint32_t> ids;
-  std::vector<uint16_t> chnls;
-  for (uint32_t id : sensors) {
-    uint8_t slots[4];
-    (void)f.GetABCN_OnPtCt(id, slots);
-    (void)f.GetAChnlsOnU2(id, chnls);
-    (void)f.GetDChnlsOnU2(id, chnls);
-    (void)f.IsExchangeAC(id);
-  }
-  for (uint32_t id : units) {
-    (void)f.GetU2sOnU1(id, ids);
-    (void)f.GetAChnlsOnU1(id, chnls);
-    (void)f.GetDChnlsOnU1(id, chnls);
+  // The channel queries of every sensor and unit, as numbers; the same under
+  // a batch as without.
+  auto queries = [&] {
+    std::vector<uint32_t> ids;
+    std::vector<uint16_t> chnls;
+    for (uint32_t id : sensors) {
+      uint8_t slots[4];
+      ids.push_back(f.GetABCN_OnPtCt(id, slots));
+      ids.insert(ids.end(), slots, slots + 4);
+      ids.push_back(uint32_t(f.GetAChnlsOnU2(id, chnls)));
+      ids.push_back(uint32_t(f.GetDChnlsOnU2(id, chnls)));
+      (void)f.IsExchangeAC(id);
+    }
+    for (uint32_t id : units) {
+      ids.push_back(uint32_t(f.GetU2sOnU1(id, ids)));
+      ids.push_back(uint32_t(f.GetAChnlsOnU1(id, chnls)));
+      ids.push_back(uint32_t(f.GetDChnlsOnU1(id, chnls)));
+    }
+    ids.insert(ids.end(), chnls.begin(), chnls.end());
+    return ids;
+  };
+  const std::vector<uint32_t> answers = queries();
+  {
+    const CWIRFile::FdzBatch batch(f);
+    if (queries() != answers) Fail("a channel query differs under a batch");
   }
   // Every block of a unit, as bytes; the same under a batch as without.
   auto blocks = [&f](uint32_t id) {

@@ -10,6 +10,7 @@
 
 #include "model/wirfile.h"
 #include "tests/fixtures/fdz_fixtures.h"
+#include "tests/fixtures/wirbuilder.h"
 
 using fdzfx::Config;
 
@@ -46,6 +47,31 @@ std::vector<uint8_t> AllBlocks(CWIRFile& f) {
     f.FdzPwrOth_Init(id, &oth);
     const int mask = f.FdzSq_InitChns(f.GetUnit1(id), sq);
     add(trm), add(trma), add(trme), add(idcw), add(uf), add(pwr), add(ptg), add(oth), add(sq), add(mask);
+  }
+  return out;
+}
+
+// What the channel queries give for every unit and sensor (and unknown
+// IDs), in one list of numbers.
+std::vector<uint32_t> AllQueries(CWIRFile& f) {
+  std::vector<uint32_t> out;
+  std::vector<uint32_t> ids{0, f.GetHead()->dwUID + 1};
+  const auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
+  for (int i = 0; i < f.GetCount(1); ++i) ids.push_back(units[i].dwID);
+  const auto* sensors = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
+  for (int i = 0; i < f.GetCount(2); ++i) ids.push_back(sensors[i].dwID);
+  for (uint32_t id : ids) {
+    std::vector<uint32_t> owned;
+    std::vector<uint16_t> chnls;
+    out.push_back(uint32_t(f.GetU2sOnU1(id, owned)));
+    out.insert(out.end(), owned.begin(), owned.end());
+    const int counts[] = {f.GetAChnlsOnU1(id, chnls), f.GetDChnlsOnU1(id, chnls), f.GetAChnlsOnU2(id, chnls),
+                          f.GetDChnlsOnU2(id, chnls)};
+    out.insert(out.end(), std::begin(counts), std::end(counts));
+    out.insert(out.end(), chnls.begin(), chnls.end());
+    uint8_t slots[4];
+    out.push_back(f.GetABCN_OnPtCt(id, slots));
+    out.insert(out.end(), slots, slots + 4);
   }
   return out;
 }
@@ -149,4 +175,46 @@ TEST(FdzBatch, ThreadsWithBatchesOnOneObjectEachGetTheBlocksWithoutOne) {
   threads.emplace_back(run, false, 150);
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// Sensors of a unit out of order, a twin ID on another unit, a sensor with
+// ID 0, free channels and channels beyond nAC / nDC naming sensors, digital
+// channels of a sensor that is gone.
+TEST(FdzBatch, ChannelQueriesAreThoseWithoutIt) {
+  wirfix::WirBuilder b(wir::RT_RE3R, 2, 1);
+  const uint32_t line = b.Line("line"), bus = b.Bus("bus");
+  const uint32_t ct = b.CT(line, "ct"), pt = b.PT(bus, "pt"), pt2 = b.PT(line, "pt2");
+  const uint32_t twin = b.CT(bus, "twin"), zero = b.PT(line, "zero");
+  b.AChnl(9, ct, wir::Q_IC);
+  b.AChnl(2, ct, wir::Q_IA);
+  b.AChnl(5, ct, wir::Q_IA);  // a second Ia
+  b.AChnl(7, ct, wir::Q_IB).byUsed = 0;
+  b.AChnl(3, pt2, wir::Q_UB);
+  b.AChnl(4, pt2, wir::Q_UA);
+  b.AChnl(6, pt2, wir::Q_3U0);
+  b.AChnl(8, pt2, wir::Q_UC);
+  b.AChnl(11, pt2, wir::Q_UA);  // all four slots found before it
+  b.AChnl(12, pt, wir::Q_UA);
+  b.AChnl(30, pt, wir::Q_UB);
+  b.AChnl(1, 0, wir::Q_ANGLE);
+  b.DChnl(4, ct);
+  b.DChnl(0, ct);
+  b.DChnl(2, 777);  // its sensor is gone
+  b.DChnl(31, pt2);
+  b.Head().nAC = 30;
+  b.Head().nDC = 31;
+  CWIRFile& f = b.File();
+  b.U2(twin).dwID = ct;
+  b.U2(zero).dwID = 0;
+  const std::vector<uint32_t> plain = AllQueries(f);
+  std::vector<uint16_t> chnls;
+  ASSERT_EQ(f.GetAChnlsOnU1(line, chnls), 8) << "the fixture gives the unit channels of two sensors";
+  {
+    CWIRFile::FdzBatch batch(f);
+    EXPECT_EQ(AllQueries(f), plain);
+  }
+  CWIRFile empty;
+  const std::vector<uint32_t> none = AllQueries(empty);
+  CWIRFile::FdzBatch batch(empty);
+  EXPECT_EQ(AllQueries(empty), none);
 }

@@ -210,22 +210,33 @@ TEST(Object, NamesThatFillTheirFieldAreComparedWithinIt) {
   EXPECT_EQ(f.FindUnit2(std::string(48, 'C').c_str()), pt);
 }
 
+// The survivors keep their order; only the first nAC analog channels count.
 TEST(Object, CleanU2DropsOnlySensorsWithoutOwnerAndAnalogChannel) {
   WirBuilder b;
   uint32_t bus = b.Bus("bus");
   uint32_t owned = b.PT(bus, "owned");
+  uint32_t zero = b.PT(904, "orphan with ID 0, named by every zeroed channel");
   uint32_t fed = b.PT(900, "orphan feeding a channel");
   uint32_t digital = b.CT(901, "orphan of a digital channel");
   uint32_t unused = b.PT(902, "orphan of a free channel");
   b.PT(903, "orphan");
+  uint32_t beyond = b.PT(905, "orphan named by a channel beyond nAC");
+  uint32_t last = b.CT(bus, "last");
+  uint32_t twin = b.CT(906, "orphan that shares the ID of the fed one");
   b.AChnl(0, fed, wir::Q_UA);
   b.AChnl(1, unused, wir::Q_UB).byUsed = 0;
+  b.AChnl(15, beyond, wir::Q_UB);
+  b.Head().nAC = 15;
   b.DChnl(0, digital);
-  EXPECT_EQ(b.File().CleanU2(), 3);
-  EXPECT_NE(b.File().GetUnit2(owned), nullptr);
-  EXPECT_NE(b.File().GetUnit2(fed), nullptr);
-  EXPECT_NE(b.File().GetUnit2(unused), nullptr) << "all analog channels count, in use or not";
-  EXPECT_EQ(b.File().GetUnit2(digital), nullptr);
+  b.U2(twin).dwID = fed;
+  b.U2(zero).dwID = 0;
+  CWIRFile& f = b.File();
+  EXPECT_EQ(f.CleanU2(), 6);
+  std::vector<uint32_t> kept;
+  const auto* sensors = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
+  for (int i = 0; i < f.GetCount(2); ++i) kept.push_back(sensors[i].dwID);
+  EXPECT_EQ(kept, (std::vector<uint32_t>{owned, 0, fed, unused, last, fed}))
+      << "all analog channels count, in use or not; a digital one does not";
 }
 
 TEST(Object, CountSelectors) {
