@@ -150,9 +150,10 @@ void CDChnlDlg::OnOK() {
   r.byClass = static_cast<uint8_t>(signal + 1);
   wir::SetName(r.szName, m_strName.c_str());
   // The unit entry as it opened keeps the stored sensor field and unit
-  // copy: the channel may name the unit itself, one of its sensors or a
-  // sensor that is gone.
-  const bool sameUnit = m_pChnl->byUsed && m_nUnit == m_nOpenedUnit;
+  // copy: the channel may name the unit itself or one of its sensors. "No
+  // unit" has just been confirmed: no tie stays, not even to a sensor that
+  // is gone.
+  const bool sameUnit = m_pChnl->byUsed && unit && m_nUnit == m_nOpenedUnit;
   if (!sameUnit && unit) {
     r.byU1Type = unit->byType;
     r.byU1SubType = unit->bySubType;
