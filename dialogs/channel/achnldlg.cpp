@@ -198,6 +198,7 @@ void CAChnlDlg::ApplyKind(int button) {
 
   chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnl.dwU2ID));
   OnSelchangeUnit();
+  m_bSecondaryAsLoaded = keep;
 }
 
 void CAChnlDlg::OnSelchangeUnit() {
@@ -237,6 +238,7 @@ void CAChnlDlg::OnSelchangeSensor() {
   if (!row || sel == m_nSensorIndex) return;
   KeepTypedTexts();
   m_nSensorIndex = sel;
+  m_bSecondaryAsLoaded = false;
   const int kind = m_Chnl.byKind;
   QWidget* focus = nullptr;
   if (const UNIT2_STRUCT* s = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, sel)) {
@@ -315,7 +317,11 @@ void CAChnlDlg::OnKillfocusSecondary() {
       return;
     }
     m_strSecondary = text;
+    m_bSecondaryAsLoaded = false;
   }
+  // A channel rated apart from its sensor keeps its rating until the user
+  // gives a secondary value.
+  if (m_bSecondaryAsLoaded) return;
   const double rated = kind == wir::CHK_ACV ? 1000.0 * x / std::sqrt(3.0) : x;
   const double range = kind == wir::CHK_ACV ? 180.0 : 40.0 * x;
   if (rated != m_dRated) {

@@ -55,6 +55,9 @@ class CAChnlDlg : public qxfw::Dialog {
   // sensor could not be listed and the new-sensor item stood in for it).
   std::string m_strOpenState;
   bool m_bStoredFreq = false;  // the next unit fill shows the channel's own frequency
+  // The secondary value shows the stored sensor's over the stored channel, and
+  // nobody has typed or picked another: its focus-loss rule leaves the rating.
+  bool m_bSecondaryAsLoaded = false;
   int m_nPosIndex = -1;
   CWIRFile* m_pFile;
   int m_nChnl;
