@@ -155,16 +155,7 @@ bool CAChnlGroupDlg::OnInitDialog() {
   });
   UpdateData(false);
 
-  m_bNewGroup = 0;
-  for (int i = 0; i + 1 < m_nCount; ++i) {
-    const CHNL_STRUCT& c = m_pChnls[i];
-    const CHNL_STRUCT& next = m_pChnls[i + 1];
-    if (!c.byUsed || c.byKind != next.byKind || c.byCode + 1 != next.byCode ||
-        (c.byKind != wir::CHK_ACV && c.byKind != wir::CHK_ACI)) {
-      m_bNewGroup = 1;
-      break;
-    }
-  }
+  m_bNewGroup = chnldlg::FormsGroup(m_pChnls, m_nCount) ? 0 : 1;
   const int button = !m_bNewGroup && m_pChnls[0].byKind == wir::CHK_ACV ? 6081 : 6082;
   if (m_bNewGroup) ShowItem(6012, false);
   itemAs<QAbstractButton>(button)->setChecked(true);

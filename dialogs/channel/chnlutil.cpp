@@ -82,6 +82,17 @@ std::string FieldsState(const QWidget& dialog) {
   return state.toStdString();
 }
 
+bool FormsGroup(const CHNL_STRUCT* chnls, int count) {
+  for (int i = 0; i + 1 < count; ++i) {
+    const CHNL_STRUCT& c = chnls[i];
+    const CHNL_STRUCT& next = chnls[i + 1];
+    if (!c.byUsed || c.byKind != next.byKind || c.byCode + 1 != next.byCode ||
+        (c.byKind != wir::CHK_ACV && c.byKind != wir::CHK_ACI))
+      return false;
+  }
+  return true;
+}
+
 int QuantityOfPosition(int code) {
   switch (code) {
     case 101: case 131: case 133: case 135: case 171: case 201:

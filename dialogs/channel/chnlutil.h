@@ -49,6 +49,11 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // other edits. Two equal states mean the user left every field as it was.
 std::string FieldsState(const QWidget& dialog);
 
+// True when the `count` analog channels from `chnls` form a three-phase
+// group: each but the last in use, of AC kind, with the next channel's kind
+// and the next quantity code.
+bool FormsGroup(const CHNL_STRUCT* chnls, int count);
+
 // The analog position codes that imply a quantity code; 0 for any other.
 int QuantityOfPosition(int positionCode);
 
