@@ -3,8 +3,8 @@
 // signal type, function code, name, normal state and related unit. OK writes
 // the fields over the stored record and keeps the stored bytes the dialog
 // does not show; the sensor field follows the unit only when the user picked
-// another unit, and goes with the unit copy when he confirms "no unit". DoModal gives IDOK when the record was changed or deleted,
-// else IDCANCEL.
+// another unit, and goes with the unit copy when he confirms "no unit".
+// DoModal gives IDOK when the record was changed or deleted, else IDCANCEL.
 #include <string>
 
 #include "model/records.h"
