@@ -14,6 +14,17 @@ class CWIRFile;
 class QComboBox;
 class QLineEdit;
 
+// Controls of template 614.
+enum : int {
+  IDC_DCH_NAME = 6011,
+  IDC_DCH_DELETE = 6012,
+  IDC_DCH_UNIT = 6018,
+  IDC_DCH_AUTONAME = 6027,
+  IDC_DCH_FLAG = 6063,  // the function code
+  IDC_DCH_SIGNAL = 6064,
+  IDC_DCH_NORMAL = 6114,
+};
+
 class CDChnlDlg : public qxfw::Dialog {
  public:
   static constexpr int IDD = 614;
