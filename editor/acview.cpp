@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/codetexts.h"
+#include "dialogs/channel/chnlutil.h"
 #include "editor/dialog_hooks.h"
 #include "editor/globals.h"
 #include "editor/interchange/interchangecmds.h"
@@ -132,7 +133,7 @@ void CACView::OnOneChannel() {
   m_pDoc->SetModifiedFlag(true);
 }
 
-void CACView::EditChannelGroup(int groupCode) {
+void CACView::EditChannelGroup(int groupCode, bool setOfThree) {
   CHNL_STRUCT* rec = GetSelectedRecord();
   if (!rec) return;
   CWIRFile& wir = *m_pDoc->GetWIRFile();
@@ -143,6 +144,10 @@ void CACView::EditChannelGroup(int groupCode) {
     case 4:
       s -= s % 4;
       count = 4;
+      if (setOfThree && s + 4 <= n) {
+        const CHNL_STRUCT* group = wir.GetAChnl(s);
+        if (chnldlg::FormsGroup(group, 3) && !(group[3].byUsed && chnldlg::FormsGroup(group, 4))) count = 3;
+      }
       break;
     case -4:
       count = 4;

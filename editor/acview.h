@@ -14,9 +14,12 @@ class CACView : public CWIRView {
 
   void OnDblClk(int row, int column);  // the list's double click, by column
   void OnOneChannel();                 // 62771
-  void OnChannelGroup() { EditChannelGroup(4); }  // 62772
+  // 62772: the aligned group of four, or the configured three-phase set it
+  // begins with when its fourth channel is free or belongs elsewhere.
+  void OnChannelGroup() { EditChannelGroup(4, true); }
   // The group dialog on the group around the selected row: code 4 the
   // aligned group of four, -4 four ending at the selected phase, 3 three.
-  void EditChannelGroup(int groupCode);
+  // `setOfThree`: code 4 opens a configured set of three as three.
+  void EditChannelGroup(int groupCode, bool setOfThree = false);
   void OnImportSvIni();                // 62817
 };

@@ -221,6 +221,7 @@ void CSYSView::ShowFields() {
 
   // The edits now show the head copy: nothing is waiting to be taken over.
   m_dwDirty = 0;
+  FollowTypedText();
 
   if (!m_pDoc) return;
   const bool modified = m_pDoc->IsModified();
@@ -376,16 +377,39 @@ void CSYSView::OnSelchangeFrequency() {
   if (m_pDoc) m_pDoc->SetModifiedFlag(true);
 }
 
-void CSYSView::OnEditChange(int editId, uint32_t dirtyBit) {
+void CSYSView::OnEditChange(int, uint32_t dirtyBit) {
   if (m_bFilling) return;
   m_dwDirty |= dirtyBit;
-  // Typed text counts as an unsaved change even before it is taken over, so
-  // that closing the editor asks instead of dropping it.
-  if (m_pDoc && !IsViewingMode()) {
-    NameField f = NameFieldOf(editId);
-    const std::string text = GetDlgItemText(editId);
-    const std::string shown = f.str ? *f.str : qxcore::FormatG(static_cast<double>(m_fThreshold));
-    if (text != shown) m_pDoc->SetModifiedFlag(true);
+  FollowTypedText();
+}
+
+bool CSYSView::TypedTextDiffers() {
+  for (int id : {IDC_SYS_STATION, IDC_SYS_STATION_NO, IDC_SYS_RECORDER, IDC_SYS_THRESHOLD}) {
+    const NameField f = NameFieldOf(id);
+    if (!(m_dwDirty & f.dirtyBit)) continue;
+    std::string text = GetDlgItemText(id);
+    if (!f.str) {
+      if (static_cast<float>(qxcore::ParseDouble(text.c_str())) != m_fThreshold) return true;
+      continue;
+    }
+    TrimRight(text);
+    if (text != *f.str) return true;
+  }
+  return false;
+}
+
+void CSYSView::FollowTypedText() {
+  if (!m_pDoc || IsViewingMode()) return;
+  const bool differs = TypedTextDiffers();
+  if (differs && !m_TypedMark.set) {
+    m_TypedMark = {true, m_pDoc->IsModified(), g_bChanged, 0};
+    m_pDoc->SetModifiedFlag(true);
+    m_TypedMark.marks = m_pDoc->ModifiedMarks();
+  } else if (!differs && m_TypedMark.set) {
+    m_TypedMark.set = false;
+    if (m_pDoc->ModifiedMarks() != m_TypedMark.marks) return;  // a real change since
+    m_pDoc->SetModifiedFlag(m_TypedMark.wasModified);
+    g_bChanged = m_TypedMark.wasChanged;
   }
 }
 
@@ -457,6 +481,7 @@ bool CSYSView::CommitNameField(int editId) {
     if (*f.str != GetDlgItemText(editId)) SetEditText(editId, *f.str);
   }
   m_dwDirty &= ~f.dirtyBit;
+  FollowTypedText();
   return true;
 }
 
@@ -488,6 +513,7 @@ void CSYSView::CommitThreshold() {
     if (m_pDoc) m_pDoc->SetModifiedFlag(true);
   }
   m_dwDirty &= ~uint32_t{DIRTY_THRESHOLD};
+  FollowTypedText();
 }
 
 void CSYSView::OnKillfocusThreshold() {
@@ -558,6 +584,7 @@ qxfw::BOOL CSYSView::CommitFields(qxfw::BOOL hide) {
     }
   }
   m_dwDirty = 0;
+  FollowTypedText();
   if (hide) HideAdvanced();
   return 1;
 }

@@ -105,6 +105,11 @@ class CSYSView : public qxfw::FormView {
   void OnNameKillFocus(int editId);
   void ReturnFocus(int editId);  // after a failed check
   void OnEditChange(int editId, uint32_t dirtyBit);
+  // Typed text that would change its value marks the document modified,
+  // so that closing asks; typed back (or committed without a change) it no
+  // longer does, unless something else marked the document meanwhile.
+  bool TypedTextDiffers();
+  void FollowTypedText();
   void CommitThreshold();
   // The model handler. `fromShow`: run by ShowFields on a head that keeps its
   // own boards: the lists are filled and show the head's counts, but nothing
@@ -133,6 +138,14 @@ class CSYSView : public qxfw::FormView {
   CWIRFile* m_pWIRFile = nullptr;
   ZA2VOZI_HEAD m_Head{};
   uint32_t m_dwDirty = 0;
+  // The mark that typed text set: the document's state before it, and its
+  // count of marks right after.
+  struct TypedMark {
+    bool set = false;
+    bool wasModified = false;
+    int wasChanged = 0;
+    uint32_t marks = 0;
+  } m_TypedMark;
 
   bool m_bFilling = false;   // the program is setting edit texts
   bool m_bChecking = false;     // a name check runs, or its edit waits for the focus

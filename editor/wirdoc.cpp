@@ -141,7 +141,10 @@ void CWIRDoc::UpdateEquipMask() {
 }
 
 void CWIRDoc::SetModifiedFlag(bool modified) {
-  if (modified) g_bChanged = 1;
+  if (modified) {
+    g_bChanged = 1;
+    ++m_nModifiedMarks;
+  }
   Document::SetModifiedFlag(modified);
 }
 

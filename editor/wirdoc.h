@@ -40,6 +40,9 @@ class CWIRDoc : public qxfw::Document {
   qxcore::AutoResetEvent& ViewEvent(int view) { return (*m_pViewEvents)[view]; }
 
   void SetModifiedFlag(bool modified = true) override;
+  // How often the document has been marked modified: a mark set for text
+  // still being typed tells by it whether anything else marked it since.
+  uint32_t ModifiedMarks() const { return m_nModifiedMarks; }
   void DeleteContents() override;
   bool OnNewDocument() override;
   bool OnOpenDocument(const std::string& path) override;
@@ -93,6 +96,7 @@ class CWIRDoc : public qxfw::Document {
   int m_nContent = 0;          // 0 created new, 1 opened from a file
   bool m_bLegacy = false;      // read from a .con file or its older variant: never written over
   int m_bStarMark = 0;
+  uint32_t m_nModifiedMarks = 0;
   uint32_t m_dwEquipMask = 0;  // 0x01 main transformer ... 0x40 line
   CWIRFile m_WIRFile;
   std::string m_strExtPath;    // last path of "保存EXT文件..."

@@ -379,6 +379,13 @@ constexpr bool RTypeWritesMap(uint16_t rtype) {
   return rtype == RT_VA3_1X || rtype == RT_VA3_2X || rtype == RT_VU701 || rtype == RT_RE3R || rtype == RT_DU3R;
 }
 
+// The rated frequency that a channel or a generator without one of its own
+// takes: the system frequency of the head when it is one of the two power
+// frequencies, else 50 Hz.
+constexpr float PowerFreqOf(double sysFreq) {
+  return sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
+}
+
 // ------------------------------------------------------------ text fields
 
 // Length of the text in a field of `size` bytes: up to the first NUL, at

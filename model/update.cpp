@@ -126,8 +126,7 @@ void CWIRFile::UpdateImpl(bool mapClean) {
 
   // 3. Rated frequency of analog channels: a missing one is the system's
   // (a 60 Hz system records at 60 Hz), 50 Hz when the head has no usable one.
-  const double sysFreq = m_Head.dSysFreq;
-  const float missingFreq = sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
+  const float missingFreq = wir::PowerFreqOf(m_Head.dSysFreq);
   for (int i = 0, n = ACount(); i < n; ++i) {
     CHNL_STRUCT& c = m_AChnls[i];
     if (!c.byUsed) continue;

@@ -11,7 +11,6 @@
 #include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
-#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
@@ -22,10 +21,13 @@ using chnldlg::Format;
 
 namespace {
 
-constexpr int kKindButtons[] = {6081, 6082, 6083, 6084, 6085};
+constexpr int kKindButtons[] = {IDC_CH_ACV, IDC_CH_ACI, IDC_CH_DCV, IDC_CH_DCI, IDC_CH_HF};
 // The sensor group (AC kinds) and the conversion group (DC kinds).
-constexpr int kSensorGroup[] = {6207, 6202, 6024, 6204, 6039, 6169, 6141};
-constexpr int kConvGroup[] = {6208, 6210, 6025, 6211, 6026, 6069, 6032, 6212, 6028, 6213};
+constexpr int kSensorGroup[] = {IDC_CH_SENSOR_LABEL, IDC_CH_PRIMARY_LABEL, IDC_CH_PRIMARY, IDC_CH_SECONDARY_LABEL,
+                                IDC_CH_SECONDARY,    IDC_CH_FREQ_LABEL,    IDC_CH_FREQ};
+constexpr int kConvGroup[] = {IDC_ACH_CONV_LABEL, IDC_ACH_SLOPE_LABEL, IDC_ACH_SLOPE,      IDC_ACH_INTERCEPT_LABEL,
+                              IDC_ACH_INTERCEPT,  IDC_ACH_UNIT_FLAG,   IDC_ACH_UNIT_TEXT,  IDC_ACH_TEST_LABEL,
+                              IDC_ACH_TEST_INPUT, IDC_ACH_PREVIEW};
 
 bool IsAC(int kind) { return kind == wir::CHK_ACV || kind == wir::CHK_ACI; }
 
@@ -37,53 +39,53 @@ CAChnlDlg::CAChnlDlg(CWIRFile* file, int index, QWidget* parent)
   m_strName = chnldlg::FieldText(m_pChnl->szName);
   std::vector<qxfw::Handler> handlers;
   for (int b : kKindButtons) handlers.emplace_back(b, qxfw::Clicked, [this, b] { OnKind(b); });
-  handlers.emplace_back(6018, qxfw::SelChange, [this] { OnSelchangeUnit(); });
-  handlers.emplace_back(6022, qxfw::SelChange, [this] { OnSelchangeSensor(); });
-  handlers.emplace_back(6033, qxfw::SelChange, [this] { OnSelchangePosition(); });
-  handlers.emplace_back(6039, qxfw::KillFocus, [this] { OnKillfocusSecondary(); });
-  handlers.emplace_back(6028, qxfw::KillFocus, [this] { OnKillfocusTestInput(); });
-  handlers.emplace_back(6069, qxfw::Clicked, [this] { OnUnitFlag(); });
-  handlers.emplace_back(6027, qxfw::Clicked, [this] { OnAutoName(); });
-  handlers.emplace_back(6134, qxfw::Clicked, [this] { OnExpert(); });
-  handlers.emplace_back(6012, qxfw::Clicked, [this] { OnDelete(); });
+  handlers.emplace_back(IDC_CH_UNIT, qxfw::SelChange, [this] { OnSelchangeUnit(); });
+  handlers.emplace_back(IDC_CH_SENSOR, qxfw::SelChange, [this] { OnSelchangeSensor(); });
+  handlers.emplace_back(IDC_CH_NEWSENSOR, qxfw::SelChange, [this] { OnSelchangePosition(); });
+  handlers.emplace_back(IDC_CH_SECONDARY, qxfw::KillFocus, [this] { OnKillfocusSecondary(); });
+  handlers.emplace_back(IDC_ACH_TEST_INPUT, qxfw::KillFocus, [this] { OnKillfocusTestInput(); });
+  handlers.emplace_back(IDC_ACH_UNIT_FLAG, qxfw::Clicked, [this] { OnUnitFlag(); });
+  handlers.emplace_back(IDC_CH_AUTONAME, qxfw::Clicked, [this] { OnAutoName(); });
+  handlers.emplace_back(IDC_CH_EXPERT, qxfw::Clicked, [this] { OnExpert(); });
+  handlers.emplace_back(IDC_CH_DELETE, qxfw::Clicked, [this] { OnDelete(); });
   SetHandlers(std::move(handlers));
 }
 
 const chnldlg::KindPreset* CAChnlDlg::AppliedRow() const { return chnldlg::KindPresetOf(m_nAppliedKind); }
 
 void CAChnlDlg::DoDataExchange(qxfw::DataExchange& dx) {
-  dx.text(6011, m_strName, static_cast<int>(wir::kNameMax));
-  chnldlg::NumberG(dx, *this, 6047, m_dRated);
-  chnldlg::NumberG(dx, *this, 6100, m_dRange);
-  chnldlg::NumberG(dx, *this, 6176, m_dCoef);
-  chnldlg::NumberG(dx, *this, 6016, m_dZeroDrift);
-  chnldlg::NumberG(dx, *this, 6025, m_dA);
-  chnldlg::NumberG(dx, *this, 6026, m_dB);
-  dx.text(6024, m_strPrimary);
-  dx.text(6039, m_strSecondary);
-  dx.text(6141, m_strFreq);
-  dx.text(6033, m_strNewSensor);
-  dx.comboIndex(6063, m_nQuantity);
-  dx.check(6140, m_nReversed);
-  dx.check(6069, m_nUnitFlag);
-  dx.text(6032, m_strUnitText, 7);
+  dx.text(IDC_ACH_NAME, m_strName, static_cast<int>(wir::kNameMax));
+  chnldlg::NumberG(dx, *this, IDC_ACH_RATED, m_dRated);
+  chnldlg::NumberG(dx, *this, IDC_ACH_RANGE, m_dRange);
+  chnldlg::NumberG(dx, *this, IDC_ACH_COEF, m_dCoef);
+  chnldlg::NumberG(dx, *this, IDC_ACH_ZERO_DRIFT, m_dZeroDrift);
+  chnldlg::NumberG(dx, *this, IDC_ACH_SLOPE, m_dA);
+  chnldlg::NumberG(dx, *this, IDC_ACH_INTERCEPT, m_dB);
+  dx.text(IDC_CH_PRIMARY, m_strPrimary);
+  dx.text(IDC_CH_SECONDARY, m_strSecondary);
+  dx.text(IDC_CH_FREQ, m_strFreq);
+  dx.text(IDC_CH_NEWSENSOR, m_strNewSensor);
+  dx.comboIndex(IDC_ACH_QUANTITY, m_nQuantity);
+  dx.check(IDC_ACH_REVERSED, m_nReversed);
+  dx.check(IDC_ACH_UNIT_FLAG, m_nUnitFlag);
+  dx.text(IDC_ACH_UNIT_TEXT, m_strUnitText, 7);
 }
 
 bool CAChnlDlg::OnInitDialog() {
-  m_cbFreq = itemAs<QComboBox>(6141);
-  m_cbSensor = itemAs<QComboBox>(6022);
-  m_cbUnit = itemAs<QComboBox>(6018);
-  m_cbSecondary = itemAs<QComboBox>(6039);
-  m_cbPrimary = itemAs<QComboBox>(6024);
-  m_cbPosition = itemAs<QComboBox>(6033);
-  m_cbQuantity = itemAs<QComboBox>(6063);
+  m_cbFreq = itemAs<QComboBox>(IDC_CH_FREQ);
+  m_cbSensor = itemAs<QComboBox>(IDC_CH_SENSOR);
+  m_cbUnit = itemAs<QComboBox>(IDC_CH_UNIT);
+  m_cbSecondary = itemAs<QComboBox>(IDC_CH_SECONDARY);
+  m_cbPrimary = itemAs<QComboBox>(IDC_CH_PRIMARY);
+  m_cbPosition = itemAs<QComboBox>(IDC_CH_NEWSENSOR);
+  m_cbQuantity = itemAs<QComboBox>(IDC_ACH_QUANTITY);
 
   setWindowTitle(qxfw::FromGbk(Format("%s - [%d#模拟量通道]", qxfw::ToGbk(windowTitle()).c_str(), m_nChnl + 1)));
   for (const char* f : {"50.00", "60.00", "100.00", "150.00", "400.00"}) m_cbFreq->addItem(qxfw::FromGbk(f));
   // The hidden expert button is reached by its mnemonic only.
   auto* expert = new QShortcut(QKeySequence(QStringLiteral("Alt+#")), this);
   QObject::connect(expert, &QShortcut::activated, this, [this] {
-    if (QWidget* b = item(6134); b && b->isEnabled()) OnExpert();
+    if (QWidget* b = item(IDC_CH_EXPERT); b && b->isEnabled()) OnExpert();
   });
 
   UpdateData(false);
@@ -94,20 +96,24 @@ bool CAChnlDlg::OnInitDialog() {
       ApplyKind(kKindButtons[kind - 1]);
     } else {
       // No kind to apply: neither kind's fields are shown until one is.
-      itemAs<QAbstractButton>(6081)->setChecked(true);
+      itemAs<QAbstractButton>(IDC_CH_ACV)->setChecked(true);
       for (int id : kSensorGroup) ShowItem(id, false);
       for (int id : kConvGroup) ShowItem(id, false);
     }
   } else {
-    itemAs<QAbstractButton>(6084)->setChecked(true);
-    ApplyKind(6084);
-    ShowItem(6012, false);
+    itemAs<QAbstractButton>(IDC_CH_DCI)->setChecked(true);
+    ApplyKind(IDC_CH_DCI);
+    ShowItem(IDC_CH_DELETE, false);
   }
 
   if (IsViewingMode()) {
-    for (int id : {6081, 6082, 6083, 6084, 6085, 6018, 6022, 6024, 6039, 6141, 6033, 6063, 6047, 6100, 6027,
-                   6140, 6011, 6176, 6016, 6025, 6026, 6069, 6032, 6012, 6134, qxfw::IDOK})
-      EnableItem(id, false);
+    const int ids[] = {IDC_CH_ACV,        IDC_CH_ACI,        IDC_CH_DCV,        IDC_CH_DCI,         IDC_CH_HF,
+                       IDC_CH_UNIT,       IDC_CH_SENSOR,     IDC_CH_PRIMARY,    IDC_CH_SECONDARY,   IDC_CH_FREQ,
+                       IDC_CH_NEWSENSOR,  IDC_ACH_QUANTITY,  IDC_ACH_RATED,     IDC_ACH_RANGE,      IDC_CH_AUTONAME,
+                       IDC_ACH_REVERSED,  IDC_ACH_NAME,      IDC_ACH_COEF,      IDC_ACH_ZERO_DRIFT, IDC_ACH_SLOPE,
+                       IDC_ACH_INTERCEPT, IDC_ACH_UNIT_FLAG, IDC_ACH_UNIT_TEXT, IDC_CH_DELETE,      IDC_CH_EXPERT,
+                       qxfw::IDOK};
+    for (int id : ids) EnableItem(id, false);
   }
   if (m_pChnl->byUsed) m_strOpenState = chnldlg::FieldsState(*this);
   return true;
@@ -119,13 +125,13 @@ void CAChnlDlg::OnKind(int button) {
 }
 
 void CAChnlDlg::KeepTypedTexts() {
-  m_strName = GetDlgItemText(6011);
-  m_strUnitText = GetDlgItemText(6032);
-  if (Shown(6033)) m_strNewSensor = GetDlgItemText(6033);
+  m_strName = GetDlgItemText(IDC_ACH_NAME);
+  m_strUnitText = GetDlgItemText(IDC_ACH_UNIT_TEXT);
+  if (Shown(IDC_CH_NEWSENSOR)) m_strNewSensor = GetDlgItemText(IDC_CH_NEWSENSOR);
   // The quantity and the frequency the user picked stay picked when a later
   // step puts all values back.
   m_nQuantity = m_cbQuantity->currentIndex();
-  m_strFreq = GetDlgItemText(6141);
+  m_strFreq = GetDlgItemText(IDC_CH_FREQ);
 }
 
 bool CAChnlDlg::Shown(int id) const {
@@ -134,7 +140,7 @@ bool CAChnlDlg::Shown(int id) const {
 }
 
 void CAChnlDlg::EnableUnitText() {
-  if (!IsViewingMode()) EnableItem(6032, m_nUnitFlag != 0);
+  if (!IsViewingMode()) EnableItem(IDC_ACH_UNIT_TEXT, m_nUnitFlag != 0);
 }
 
 void CAChnlDlg::ApplyKind(int button) {
@@ -173,32 +179,30 @@ void CAChnlDlg::ApplyKind(int button) {
   const bool dc = row->kind == wir::CHK_DCV || row->kind == wir::CHK_DCI;
   for (int id : kSensorGroup) ShowItem(id, ac);
   for (int id : kConvGroup) ShowItem(id, dc);
-  ShowItem(6022, true);
+  ShowItem(IDC_CH_SENSOR, true);
   m_cbPrimary->clear();
   for (const char* t : row->primary) m_cbPrimary->addItem(qxfw::FromGbk(t));
   m_cbSecondary->clear();
   for (const char* t : row->secondary) m_cbSecondary->addItem(qxfw::FromGbk(t));
-  EnableItem(6039, row->secondaryEnabled);
-  if (row->kind == wir::CHK_ACV) {
-    SetDlgItemText(6202, "原边额定值(KV)");
-    SetDlgItemText(6204, "副边额定值(KV)");
-  } else if (row->kind == wir::CHK_ACI) {
-    SetDlgItemText(6202, "原边额定值(A)");
-    SetDlgItemText(6204, "副边额定值(A)");
+  EnableItem(IDC_CH_SECONDARY, row->secondaryEnabled);
+  if (row->primaryLabel) {
+    SetDlgItemText(IDC_CH_PRIMARY_LABEL, row->primaryLabel);
+    SetDlgItemText(IDC_CH_SECONDARY_LABEL, row->secondaryLabel);
   }
-  SetDlgItemText(6206, row->newLabel);
+  SetDlgItemText(IDC_CH_NEWSENSOR_LABEL, row->newLabel);
   m_strNewSensor = Format(row->newName, m_nChnl + 1);
-  SetDlgItemText(6033, m_strNewSensor);
+  SetDlgItemText(IDC_CH_NEWSENSOR, m_strNewSensor);
 
   m_cbQuantity->clear();
   for (int code : row->codes) chnldlg::AddCodeItem(m_cbQuantity, QuantityName(code), code);
   const int q = chnldlg::FindCode(m_cbQuantity, m_Chnl.byCode);
   m_nQuantity = q >= 0 ? q : 0;
   m_cbQuantity->setCurrentIndex(m_nQuantity);
-  EnableItem(6063, row->codes.size() > 1);
+  EnableItem(IDC_ACH_QUANTITY, row->codes.size() > 1);
 
   chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnl.dwU2ID));
   OnSelchangeUnit();
+  m_bSecondaryAsLoaded = keep;
 }
 
 void CAChnlDlg::OnSelchangeUnit() {
@@ -225,7 +229,7 @@ void CAChnlDlg::OnSelchangeUnit() {
   m_strFreq = m_bStoredFreq ? qxcore::FormatG(static_cast<double>(m_Chnl.fFreq))
                             : qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
   m_bStoredFreq = false;
-  SetDlgItemText(6141, m_strFreq);
+  SetDlgItemText(IDC_CH_FREQ, m_strFreq);
 
   const int select = chnldlg::FillSensorList(m_cbSensor, *m_pFile, *row, unit, kind, m_Chnl.dwU2ID);
   m_cbSensor->setCurrentIndex(select < 0 ? 0 : select);
@@ -238,11 +242,12 @@ void CAChnlDlg::OnSelchangeSensor() {
   if (!row || sel == m_nSensorIndex) return;
   KeepTypedTexts();
   m_nSensorIndex = sel;
+  m_bSecondaryAsLoaded = false;
   const int kind = m_Chnl.byKind;
   QWidget* focus = nullptr;
   if (const UNIT2_STRUCT* s = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, sel)) {
-    ShowItem(6206, false);
-    ShowItem(6033, false);
+    ShowItem(IDC_CH_NEWSENSOR_LABEL, false);
+    ShowItem(IDC_CH_NEWSENSOR, false);
     m_strNewSensor.clear();
     if (s->byKind == wir::SENSOR_PT || s->byKind == wir::SENSOR_CT) {
       m_strPrimary = qxcore::FormatG(s->Pt.dPrimary);
@@ -256,16 +261,13 @@ void CAChnlDlg::OnSelchangeSensor() {
       if (m_strUnitText.empty()) m_strUnitText = kind == wir::CHK_DCI ? "A" : "V";
     }
   } else {
-    ShowItem(6206, true);
-    ShowItem(6033, true);
-    if (kind == wir::CHK_ACV) {
-      m_strPrimary = "500.00";
-      m_strSecondary = "0.10";
-      focus = m_cbPrimary;
-    } else if (kind == wir::CHK_ACI) {
-      m_strPrimary = "2500";
-      m_strSecondary = "5";
-      focus = m_cbSecondary;
+    ShowItem(IDC_CH_NEWSENSOR_LABEL, true);
+    ShowItem(IDC_CH_NEWSENSOR, true);
+    const chnldlg::KindPreset* own = chnldlg::KindPresetOfKind(kind);
+    if (own && own->newPrimary) {
+      m_strPrimary = own->newPrimary;
+      m_strSecondary = own->newSecondary;
+      focus = item(own->newFocus);
     } else {
       m_dA = 1.0;
       m_dB = 0.0;
@@ -304,35 +306,22 @@ void CAChnlDlg::OnSelchangePosition() {
 void CAChnlDlg::OnKillfocusSecondary() {
   const int kind = m_Chnl.byKind;
   if (!AppliedRow() || !IsAC(kind)) return;
-  const std::string text = GetDlgItemText(6039);
-  const double x = qxcore::ParseDouble(text.c_str());
-  const double old = qxcore::ParseDouble(m_strSecondary.c_str());
-  if (x != old) {
-    if (!std::isfinite(x) || x * 1000 < 1) {
-      MessageBox(kind == wir::CHK_ACV ? "输入的交流电压互感器【副边额定值(KV)】太小！\n\n请重新指定！"
-                                      : "输入的交流电流互感器【副边额定值(A)】太小！\n\n请重新指定！",
-                 "", qxfw::MB_ICONINFORMATION);
-      m_cbSecondary->setFocus();
-      return;
-    }
-    m_strSecondary = text;
-  }
-  const double rated = kind == wir::CHK_ACV ? 1000.0 * x / std::sqrt(3.0) : x;
-  const double range = kind == wir::CHK_ACV ? 180.0 : 40.0 * x;
-  if (rated != m_dRated) {
-    m_dRated = rated;
-    m_dRange = range;
-    SetDlgItemText(6047, qxcore::FormatG(m_dRated));
-    SetDlgItemText(6100, qxcore::FormatG(m_dRange));
+  chnldlg::Rating r{};
+  if (!chnldlg::LeaveSecondary(*this, kind == wir::CHK_ACV, m_strSecondary, m_bSecondaryAsLoaded, r)) return;
+  if (r.rated != m_dRated) {
+    m_dRated = r.rated;
+    m_dRange = r.range;
+    SetDlgItemText(IDC_ACH_RATED, qxcore::FormatG(m_dRated));
+    SetDlgItemText(IDC_ACH_RANGE, qxcore::FormatG(m_dRange));
   }
 }
 
 void CAChnlDlg::OnKillfocusTestInput() {
-  const double a = qxcore::ParseDouble(GetDlgItemText(6025).c_str());
-  const double b = qxcore::ParseDouble(GetDlgItemText(6026).c_str());
-  const double in = qxcore::ParseDouble(GetDlgItemText(6028).c_str());
-  const std::string unit = m_nUnitFlag ? GetDlgItemText(6032) : std::string();
-  SetDlgItemText(6213, "Y1=" + qxcore::FormatG(a * in + b) + " " + unit);
+  const double a = qxcore::ParseDouble(GetDlgItemText(IDC_ACH_SLOPE).c_str());
+  const double b = qxcore::ParseDouble(GetDlgItemText(IDC_ACH_INTERCEPT).c_str());
+  const double in = qxcore::ParseDouble(GetDlgItemText(IDC_ACH_TEST_INPUT).c_str());
+  const std::string unit = m_nUnitFlag ? GetDlgItemText(IDC_ACH_UNIT_TEXT) : std::string();
+  SetDlgItemText(IDC_ACH_PREVIEW, "Y1=" + qxcore::FormatG(a * in + b) + " " + unit);
 }
 
 void CAChnlDlg::OnUnitFlag() {
@@ -355,7 +344,7 @@ void CAChnlDlg::OnAutoName() {
     else if (chnldlg::GbkContains(sn, q)) name = sn;
     else name = unit ? unitName + q : sn + q;
   } else {
-    std::string n = GetDlgItemText(6033);
+    std::string n = GetDlgItemText(IDC_CH_NEWSENSOR);
     TrimRight(n);
     if (n.empty()) {
       name = IsAC(kind) ? Format("%d#模拟通道%s", m_nChnl + 1, q.c_str()) : Format("%d#%s通道", m_nChnl + 1, q.c_str());
@@ -370,12 +359,14 @@ void CAChnlDlg::OnAutoName() {
     }
   }
   m_strName = name;
-  SetDlgItemText(6011, m_strName);
+  SetDlgItemText(IDC_ACH_NAME, m_strName);
 }
 
 void CAChnlDlg::OnExpert() {
   if (IsViewingMode()) return;
-  for (int id : {6047, 6100, 6176, 6016, 6039}) EnableItem(id, true);
+  for (int id : std::initializer_list<int>{IDC_ACH_RATED, IDC_ACH_RANGE, IDC_ACH_COEF, IDC_ACH_ZERO_DRIFT,
+                                           IDC_CH_SECONDARY})
+    EnableItem(id, true);
 }
 
 void CAChnlDlg::OnDelete() {
@@ -386,8 +377,7 @@ void CAChnlDlg::OnDelete() {
 }
 
 void CAChnlDlg::OnOK() {
-  const chnldlg::KindPreset* row = AppliedRow();
-  if (!row) {
+  if (!AppliedRow()) {
     // No kind was ever applied (a stored kind outside 1 to 5 and no click):
     // there is nothing consistent to write.
     EndDialog(qxfw::IDCANCEL);
@@ -398,81 +388,65 @@ void CAChnlDlg::OnOK() {
     return;
   }
   if (!UpdateData(true)) return;
-  auto fail = [this](const char* text, int id) {
-    MessageBox(text, "", qxfw::MB_ICONSTOP);
-    if (QWidget* w = item(id)) w->setFocus();
-  };
-  TrimRight(m_strName);
-  SetDlgItemText(6011, m_strName);
-  if (m_strName.empty()) return fail("请给该通道命名！", 6011);
-  if (!CheckNameChars(m_strName.c_str())) {
-    item(6011)->setFocus();
+  if (!CheckFields()) return;
+
+  const UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
+  const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
+  m_pPos = chnldlg::ChosenPosition(m_cbPosition, m_nPosIndex);
+  const int quantity = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
+  const uint8_t code = quantity >= 0 ? static_cast<uint8_t>(quantity) : m_Chnl.byCode;
+
+  // This channel is a new sensor's only one: its code gives the role.
+  const chnldlg::SensorDraft draft{stored, unit, m_pPos, m_Chnl.byKind, m_strNewSensor, m_strName, code};
+  UNIT2_STRUCT s{};
+  if (!chnldlg::PrepareSensor(*this, *m_pFile, draft, s)) return;
+  TakeSensorValues(s);
+  bool changed = chnldlg::SaveSensor(*m_pFile, s, stored);
+  const uint32_t oldSensorID = m_pChnl->byUsed ? m_pChnl->dwU2ID : 0;
+  if (SaveChannel(unit, code, s.dwID)) changed = true;
+  if (!changed) {
+    EndDialog(qxfw::IDCANCEL);
     return;
   }
-  const int kind = m_Chnl.byKind;
-  const bool ac = IsAC(kind);
-  const double freq = qxcore::ParseDouble(m_strFreq.c_str());
-  if (ac) {
-    const double primary = qxcore::ParseDouble(m_strPrimary.c_str());
-    const double secondary = qxcore::ParseDouble(m_strSecondary.c_str());
-    if (m_dRated * 1000 < 1) return fail("通道二次侧额定值太小！", 6047);
-    if (m_dRange * 1000 < 1) return fail("通道量程太小！", 6100);
-    if (m_dCoef * 1000000 < 1) return fail("通道修正系数不能是0！", 6176);
-    // A number too large to hold (1e400) is refused as one too small is.
-    if (!std::isfinite(primary) || primary < 0.001) return fail("原边额定值太小！", 6024);
-    if (!std::isfinite(secondary) || secondary * 10000 < 1) return fail("副边额定值太小！", 6039);
-    if (!std::isfinite(freq) || freq < 1.0) return fail("额定频率值太小！", 6141);
-  } else {
-    if (std::fabs(m_dRated * 10000) < 1) return fail("通道二次侧额定值太小！", 6047);
-    if (std::fabs(m_dRange * 10000) < 1) return fail("通道量程太小！", 6100);
-    if (std::fabs(m_dCoef * 1000000) < 1) return fail("通道修正系数不能是0！", 6176);
-    if (std::fabs(m_dA * 1000000) < 1) return fail("斜率不能是0！", 6025);
-    std::string unitText = m_strUnitText;
-    TrimRight(unitText);
-    if (m_nUnitFlag && unitText.empty()) return fail("请指定直流通道的实际值单位！", 6032);
-  }
+  UpdateMap(unit, oldSensorID, s.dwID);
+  EndDialog(qxfw::IDOK);
+}
 
-  UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
-  const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
-  // A position counts only while its list is shown (for a new sensor).
-  m_pPos = nullptr;
-  if (m_nPosIndex > 0 && Shown(6033))
-    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
-  const int code = chnldlg::ItemCode(m_cbQuantity, m_nQuantity);
-  const uint8_t newCode = code >= 0 ? static_cast<uint8_t>(code) : m_Chnl.byCode;
-
-  UNIT2_STRUCT s{};
-  if (!stored) {
-    std::string n = m_strNewSensor;
-    TrimRight(n);
-    if (n.empty()) n = m_strName;
-    if (!CheckNameChars(n.c_str())) {
-      item(6033)->setFocus();
-      return;
-    }
-    s.byKind = static_cast<uint8_t>(kind);
-    wir::SetName(s.szName, ((unit ? chnldlg::FieldText(unit->szName) : std::string()) + n).c_str());
-    s.dwOwner = unit ? unit->dwID : 0;
-    if (m_pPos) {
-      s.bySide = m_pPos->nSide;
-      s.byRole = static_cast<uint8_t>(m_pPos->wCode);
-    } else if (unit) {
-      // The role reading would give it, so that the entries built from it
-      // carry a role from the start; this channel is its only one.
-      s.byRole = static_cast<uint8_t>(DerivedRole(unit->byType, s.byKind, s.bySide, newCode));
-    }
-    if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
-      MessageBox(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()),
-                 "", qxfw::MB_ICONSTOP);
-      return;
-    }
-  } else {
-    s = *stored;
+bool CAChnlDlg::CheckFields() {
+  auto fail = [this](const char* text, int id) {
+    chnldlg::Refuse(*this, text, id);
+    return false;
+  };
+  TrimRight(m_strName);
+  SetDlgItemText(IDC_ACH_NAME, m_strName);
+  if (m_strName.empty()) return fail("请给该通道命名！", IDC_ACH_NAME);
+  if (!CheckNameChars(m_strName.c_str())) {
+    item(IDC_ACH_NAME)->setFocus();
+    return false;
   }
+  if (IsAC(m_Chnl.byKind)) {
+    if (chnldlg::RatingTooSmall(m_dRated)) return fail("通道二次侧额定值太小！", IDC_ACH_RATED);
+    if (chnldlg::RatingTooSmall(m_dRange)) return fail("通道量程太小！", IDC_ACH_RANGE);
+    if (chnldlg::CoefTooSmall(m_dCoef)) return fail("通道修正系数不能是0！", IDC_ACH_COEF);
+    const chnldlg::Refusal sensor = chnldlg::CheckSensorValues(m_strPrimary, m_strSecondary);
+    if (sensor.text) return fail(sensor.text, sensor.id);
+    const double freq = qxcore::ParseDouble(m_strFreq.c_str());
+    if (!std::isfinite(freq) || freq < 1.0) return fail("额定频率值太小！", IDC_CH_FREQ);
+    return true;
+  }
+  if (std::fabs(m_dRated * 10000) < 1) return fail("通道二次侧额定值太小！", IDC_ACH_RATED);
+  if (std::fabs(m_dRange * 10000) < 1) return fail("通道量程太小！", IDC_ACH_RANGE);
+  if (std::fabs(m_dCoef * 1000000) < 1) return fail("通道修正系数不能是0！", IDC_ACH_COEF);
+  if (std::fabs(m_dA * 1000000) < 1) return fail("斜率不能是0！", IDC_ACH_SLOPE);
+  std::string unitText = m_strUnitText;
+  TrimRight(unitText);
+  if (m_nUnitFlag && unitText.empty()) return fail("请指定直流通道的实际值单位！", IDC_ACH_UNIT_TEXT);
+  return true;
+}
+
+void CAChnlDlg::TakeSensorValues(UNIT2_STRUCT& s) const {
   if (s.byKind == wir::SENSOR_PT || s.byKind == wir::SENSOR_CT) {
-    s.Pt.dPrimary = qxcore::ParseDouble(m_strPrimary.c_str());
-    s.Pt.dSecondary = qxcore::ParseDouble(m_strSecondary.c_str());
-    s.Pt.dRatio = s.Pt.dPrimary / s.Pt.dSecondary;
+    chnldlg::SetTransformerValues(s, m_strPrimary, m_strSecondary);
   } else if (s.byKind == wir::SENSOR_DCV || s.byKind == wir::SENSOR_DCI) {
     s.Dc.dFactor = 1.0;
     s.Dc.dSlope = m_dA;
@@ -480,15 +454,9 @@ void CAChnlDlg::OnOK() {
     s.Dc.byRealUnit = static_cast<uint8_t>(m_nUnitFlag ? 1 : 0);
     wir::SetName(s.Dc.szUnit, m_strUnitText.c_str());
   }
-  bool changed = false;
-  if (!stored || std::memcmp(&s, stored, sizeof s) != 0) {
-    // A new sensor gets its ID here; the pointers of the sensor list may be
-    // stale from now on.
-    m_pFile->SaveUnit(s);
-    stored = nullptr;
-    changed = true;
-  }
+}
 
+bool CAChnlDlg::SaveChannel(const UNIT1_STRUCT* unit, uint8_t code, uint32_t sensorID) {
   CHNL_STRUCT& w = m_Chnl;
   w.dZeroDrift = m_dZeroDrift;
   w.byUsed = 1;
@@ -500,43 +468,37 @@ void CAChnlDlg::OnOK() {
   w.dRated = m_dRated;
   w.byReversed = static_cast<uint8_t>(m_nReversed ? 1 : 0);
   w.dRange = m_dRange;
-  w.byCode = newCode;
+  w.byCode = code;
   wir::SetName(w.szName, m_strName.c_str());
-  const uint32_t oldSensorID = m_pChnl->byUsed ? m_pChnl->dwU2ID : 0;
-  w.dwU2ID = s.dwID;
-  w.fFreq = ac ? static_cast<float>(freq) : 0.0f;
-  if (std::memcmp(&w, m_pChnl, sizeof w) != 0) {
-    *m_pChnl = w;
-    changed = true;
-  }
-  if (!changed) {
-    EndDialog(qxfw::IDCANCEL);
+  w.dwU2ID = sensorID;
+  w.fFreq = IsAC(w.byKind) ? static_cast<float>(qxcore::ParseDouble(m_strFreq.c_str())) : 0.0f;
+  if (std::memcmp(&w, m_pChnl, sizeof w) == 0) return false;
+  *m_pChnl = w;
+  return true;
+}
+
+void CAChnlDlg::UpdateMap(const UNIT1_STRUCT* unit, uint32_t oldSensorID, uint32_t sensorID) {
+  chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, sensorID);
+  if (!unit || !m_pPos) {
+    m_pFile->U1U2CHMapFill();
     return;
   }
-
-  chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, s.dwID);
-  if (unit && m_pPos) {
-    U1U2CH_MAP entry{};
-    entry.wChnl = static_cast<uint16_t>(m_nChnl);
-    entry.wRole = m_pPos->wCode;
-    entry.wKind = m_pPos->wGroup;
-    entry.byCode = w.byCode;
-    entry.byReversed = 0;
-    entry.dwU1ID = unit->dwID;
-    entry.dwU2ID = s.dwID;
-    // A position the unit cannot hold as configured (a second branch of a
-    // side with one) gives the sensor its role but no entry yet; the entry
-    // follows from the role once the unit has that branch.
-    if (m_pFile->U1U2CHMapIsValid(&entry)) {
-      if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
-        e->wChnl = entry.wChnl;
-        e->dwU2ID = entry.dwU2ID;
-      } else {
-        m_pFile->U1U2CHMapSave(entry);
-      }
-    }
+  U1U2CH_MAP entry{};
+  entry.wChnl = static_cast<uint16_t>(m_nChnl);
+  entry.wRole = m_pPos->wCode;
+  entry.wKind = m_pPos->wGroup;
+  entry.byCode = m_Chnl.byCode;
+  entry.byReversed = 0;
+  entry.dwU1ID = unit->dwID;
+  entry.dwU2ID = sensorID;
+  // A position the unit cannot hold as configured (a second branch of a
+  // side with one) gives the sensor its role but no entry yet; the entry
+  // follows from the role once the unit has that branch.
+  if (!m_pFile->U1U2CHMapIsValid(&entry)) return;
+  if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
+    e->wChnl = entry.wChnl;
+    e->dwU2ID = entry.dwU2ID;
   } else {
-    m_pFile->U1U2CHMapFill();
+    m_pFile->U1U2CHMapSave(entry);
   }
-  EndDialog(qxfw::IDOK);
 }

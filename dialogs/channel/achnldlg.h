@@ -17,6 +17,28 @@ namespace chnldlg {
 struct KindPreset;
 }
 
+// Controls of template 646 beside those both analog channel dialogs have
+// (IDC_CH_*, chnlutil.h).
+enum : int {
+  IDC_ACH_NAME = 6011,
+  IDC_ACH_ZERO_DRIFT = 6016,
+  IDC_ACH_SLOPE = 6025,  // Y1 = A x Y2 + B of the DC kinds
+  IDC_ACH_INTERCEPT = 6026,
+  IDC_ACH_TEST_INPUT = 6028,
+  IDC_ACH_UNIT_TEXT = 6032,
+  IDC_ACH_RATED = 6047,
+  IDC_ACH_QUANTITY = 6063,
+  IDC_ACH_UNIT_FLAG = 6069,
+  IDC_ACH_RANGE = 6100,
+  IDC_ACH_REVERSED = 6140,  // not visible
+  IDC_ACH_COEF = 6176,
+  IDC_ACH_CONV_LABEL = 6208,
+  IDC_ACH_SLOPE_LABEL = 6210,
+  IDC_ACH_INTERCEPT_LABEL = 6211,
+  IDC_ACH_TEST_LABEL = 6212,
+  IDC_ACH_PREVIEW = 6213,
+};
+
 class CAChnlDlg : public qxfw::Dialog {
  public:
   static constexpr int IDD = 646;
@@ -49,12 +71,21 @@ class CAChnlDlg : public qxfw::Dialog {
   void EnableUnitText();
   bool Shown(int id) const;
 
+  // The steps of OK.
+  bool CheckFields();  // the name and the values; a failure was shown
+  void TakeSensorValues(UNIT2_STRUCT& s) const;
+  bool SaveChannel(const UNIT1_STRUCT* unit, uint8_t code, uint32_t sensorID);  // true when it wrote
+  void UpdateMap(const UNIT1_STRUCT* unit, uint32_t oldSensorID, uint32_t sensorID);
+
   int m_nAppliedKind = -1;
   // The fields as the dialog opened on a configured channel: an OK that
   // finds them all as they were keeps the channel as stored (also when its
   // sensor could not be listed and the new-sensor item stood in for it).
   std::string m_strOpenState;
   bool m_bStoredFreq = false;  // the next unit fill shows the channel's own frequency
+  // The secondary value shows the stored sensor's over the stored channel, and
+  // nobody has typed or picked another: its focus-loss rule leaves the rating.
+  bool m_bSecondaryAsLoaded = false;
   int m_nPosIndex = -1;
   CWIRFile* m_pFile;
   int m_nChnl;

@@ -70,23 +70,27 @@ CAChnlGroupDlg::CAChnlGroupDlg(CWIRFile* file, int first, int count, QWidget* pa
       m_CurRated{"1.000", "5.000"},
       m_CurRange{"2.000", "10.000", "20.000", "40.000", "50.000", "100.000", "200.000", "250.000"} {
   SetHandlers({
-      {6081, qxfw::Clicked, [this] { OnKind(6081); }},
-      {6082, qxfw::Clicked, [this] { OnKind(6082); }},
-      {6018, qxfw::SelChange, [this] { OnSelchangeUnit(); }},
-      {6022, qxfw::SelChange, [this] { OnSelchangeSensor(); }},
-      {6033, qxfw::SelChange, [this] { OnSelchangePosition(); }},
-      {6039, qxfw::KillFocus, [this] { OnKillfocusSecondary(); }},
-      {6027, qxfw::Clicked, [this] { OnAutoName(); }},
-      {6012, qxfw::Clicked, [this] { OnDelete(); }},
-      {6134, qxfw::Clicked, [this] { OnExpert(); }},
+      {IDC_CH_ACV, qxfw::Clicked, [this] { OnKind(IDC_CH_ACV); }},
+      {IDC_CH_ACI, qxfw::Clicked, [this] { OnKind(IDC_CH_ACI); }},
+      {IDC_CH_UNIT, qxfw::SelChange, [this] { OnSelchangeUnit(); }},
+      {IDC_CH_SENSOR, qxfw::SelChange, [this] { OnSelchangeSensor(); }},
+      {IDC_CH_NEWSENSOR, qxfw::SelChange, [this] { OnSelchangePosition(); }},
+      {IDC_CH_SECONDARY, qxfw::KillFocus, [this] { OnKillfocusSecondary(); }},
+      {IDC_CH_AUTONAME, qxfw::Clicked, [this] { OnAutoName(); }},
+      {IDC_CH_DELETE, qxfw::Clicked, [this] { OnDelete(); }},
+      {IDC_CH_EXPERT, qxfw::Clicked, [this] { OnExpert(); }},
   });
 }
 
+bool CAChnlGroupDlg::IsVoltage() const { return m_nAppliedKind == IDC_CH_ACV; }
+
+bool CAChnlGroupDlg::Ticked(int row) const { return m_pGrid->GetCell(row, COL_NUMBER)->nImage != 0; }
+
 void CAChnlGroupDlg::DoDataExchange(qxfw::DataExchange& dx) {
-  dx.text(6141, m_strFreq);
-  dx.text(6039, m_strSecondary);
-  dx.text(6024, m_strPrimary);
-  dx.text(6033, m_strNewSensor);
+  dx.text(IDC_CH_FREQ, m_strFreq);
+  dx.text(IDC_CH_SECONDARY, m_strSecondary);
+  dx.text(IDC_CH_PRIMARY, m_strPrimary);
+  dx.text(IDC_CH_NEWSENSOR, m_strNewSensor);
 }
 
 void CAChnlGroupDlg::SetupGrid() {
@@ -106,30 +110,30 @@ void CAChnlGroupDlg::SetupGrid() {
   g->bAllowDragDrop = false;
   g->SetRowCount(m_nCount + 1);
   g->SetFixedRowCount(1);
-  g->SetColumnCount(6);
-  g->SetFixedColumnCount(2);
-  const int widths[] = {56, 40, 256, 76, 72, 72};
-  const char* headers[] = {"编号", "相别", "通道名称", "额定值", "量程", "修正系数"};
-  for (int c = 0; c < 6; ++c) {
+  g->SetColumnCount(COL_COUNT);
+  g->SetFixedColumnCount(COL_NAME);  // the number and the phase
+  const int widths[COL_COUNT] = {56, 40, 256, 76, 72, 72};
+  const char* headers[COL_COUNT] = {"编号", "相别", "通道名称", "额定值", "量程", "修正系数"};
+  for (int c = 0; c < COL_COUNT; ++c) {
     g->SetColumnWidth(c, qxfw::TemplateUnits(g).X(widths[c]));
     GRID_CELL* h = g->GetCell(0, c);
     h->strText = headers[c];
     h->nFormat = kCentre;
   }
   for (int r = 1; r <= m_nCount; ++r) {
-    GRID_CELL* c0 = g->GetCell(r, 0);
-    c0->nType = g_CellKindCheck;
-    c0->nFormat = kLeft;
-    c0->strText = Format("%d", m_nFirst + r);
-    c0->nImage = 1;
-    GRID_CELL* c1 = g->GetCell(r, 1);
-    c1->nType = GVT_READONLY;
-    c1->nFormat = kCentre;
-    c1->strText = kPhases[r - 1];
-    GRID_CELL* c2 = g->GetCell(r, 2);
-    c2->nType = g_CellKindEdit;
-    c2->nFormat = kLeft;
-    for (int c = 3; c <= 5; ++c) {
+    GRID_CELL* number = g->GetCell(r, COL_NUMBER);
+    number->nType = g_CellKindCheck;
+    number->nFormat = kLeft;
+    number->strText = Format("%d", m_nFirst + r);
+    number->nImage = 1;
+    GRID_CELL* phase = g->GetCell(r, COL_PHASE);
+    phase->nType = GVT_READONLY;
+    phase->nFormat = kCentre;
+    phase->strText = kPhases[r - 1];
+    GRID_CELL* name = g->GetCell(r, COL_NAME);
+    name->nType = g_CellKindEdit;
+    name->nFormat = kLeft;
+    for (int c = COL_RATED; c <= COL_COEF; ++c) {
       GRID_CELL* cell = g->GetCell(r, c);
       cell->nType = GVT_READONLY;
       cell->nFormat = kRight;
@@ -140,41 +144,33 @@ void CAChnlGroupDlg::SetupGrid() {
 }
 
 bool CAChnlGroupDlg::OnInitDialog() {
-  m_cbFreq = itemAs<QComboBox>(6141);
-  m_cbSecondary = itemAs<QComboBox>(6039);
-  m_cbPrimary = itemAs<QComboBox>(6024);
-  m_cbSensor = itemAs<QComboBox>(6022);
-  m_cbUnit = itemAs<QComboBox>(6018);
-  m_cbPosition = itemAs<QComboBox>(6033);
-  m_pGrid = itemAs<CGridCtrl>(6212);
+  m_cbFreq = itemAs<QComboBox>(IDC_CH_FREQ);
+  m_cbSecondary = itemAs<QComboBox>(IDC_CH_SECONDARY);
+  m_cbPrimary = itemAs<QComboBox>(IDC_CH_PRIMARY);
+  m_cbSensor = itemAs<QComboBox>(IDC_CH_SENSOR);
+  m_cbUnit = itemAs<QComboBox>(IDC_CH_UNIT);
+  m_cbPosition = itemAs<QComboBox>(IDC_CH_NEWSENSOR);
+  m_pGrid = itemAs<CGridCtrl>(IDC_GRP_GRID);
 
   for (const char* f : {"50.00", "60.00", "100.00", "400.00"}) m_cbFreq->addItem(qxfw::FromGbk(f));
   m_Images.Create(CheckStrip(), 16, QColor(0, 255, 0));
   SetupGrid();
   auto* expert = new QShortcut(QKeySequence(QStringLiteral("Alt+#")), this);
   QObject::connect(expert, &QShortcut::activated, this, [this] {
-    if (QWidget* b = item(6134); b && b->isEnabled()) OnExpert();
+    if (QWidget* b = item(IDC_CH_EXPERT); b && b->isEnabled()) OnExpert();
   });
   UpdateData(false);
 
-  m_bNewGroup = 0;
-  for (int i = 0; i + 1 < m_nCount; ++i) {
-    const CHNL_STRUCT& c = m_pChnls[i];
-    const CHNL_STRUCT& next = m_pChnls[i + 1];
-    if (!c.byUsed || c.byKind != next.byKind || c.byCode + 1 != next.byCode ||
-        (c.byKind != wir::CHK_ACV && c.byKind != wir::CHK_ACI)) {
-      m_bNewGroup = 1;
-      break;
-    }
-  }
-  const int button = !m_bNewGroup && m_pChnls[0].byKind == wir::CHK_ACV ? 6081 : 6082;
-  if (m_bNewGroup) ShowItem(6012, false);
+  m_bNewGroup = chnldlg::FormsGroup(m_pChnls, m_nCount) ? 0 : 1;
+  const int button = !m_bNewGroup && m_pChnls[0].byKind == wir::CHK_ACV ? IDC_CH_ACV : IDC_CH_ACI;
+  if (m_bNewGroup) ShowItem(IDC_CH_DELETE, false);
   itemAs<QAbstractButton>(button)->setChecked(true);
   ApplyKind(button);
 
   if (IsViewingMode()) {
-    for (int id : {6081, 6082, 6027, 6018, 6022, 6024, 6039, 6141, 6033, 6012, 6134, qxfw::IDOK})
-      EnableItem(id, false);
+    const int ids[] = {IDC_CH_ACV,       IDC_CH_ACI,  IDC_CH_AUTONAME,  IDC_CH_UNIT,   IDC_CH_SENSOR, IDC_CH_PRIMARY,
+                       IDC_CH_SECONDARY, IDC_CH_FREQ, IDC_CH_NEWSENSOR, IDC_CH_DELETE, IDC_CH_EXPERT, qxfw::IDOK};
+    for (int id : ids) EnableItem(id, false);
   }
   if (!m_bNewGroup) m_strOpenState = OpenState();
   return true;
@@ -183,8 +179,8 @@ bool CAChnlGroupDlg::OnInitDialog() {
 std::string CAChnlGroupDlg::OpenState() const {
   std::string state = chnldlg::FieldsState(*this);
   for (int r = 1; r <= m_nCount; ++r) {
-    state += std::to_string(m_pGrid->GetCell(r, 0)->nImage);
-    for (int c = 2; c <= 5; ++c) state += '|' + m_pGrid->GetItemText(r, c);
+    state += std::to_string(m_pGrid->GetCell(r, COL_NUMBER)->nImage);
+    for (int c = COL_NAME; c <= COL_COEF; ++c) state += '|' + m_pGrid->GetItemText(r, c);
     state += '\n';
   }
   return state;
@@ -224,17 +220,17 @@ void CAChnlGroupDlg::ApplyKind(int button) {
   for (const char* t : row->groupPrimary) m_cbPrimary->addItem(qxfw::FromGbk(t));
   m_cbSecondary->clear();
   for (const char* t : row->secondary) m_cbSecondary->addItem(qxfw::FromGbk(t));
-  EnableItem(6039, row->secondaryEnabled && !IsViewingMode());
-  SetDlgItemText(6202, voltage ? "原边额定值(KV)" : "原边额定值(A)");
-  SetDlgItemText(6204, voltage ? "副边额定值(KV)" : "副边额定值(A)");
-  SetDlgItemText(6206, row->newLabel);
+  EnableItem(IDC_CH_SECONDARY, row->secondaryEnabled && !IsViewingMode());
+  SetDlgItemText(IDC_CH_PRIMARY_LABEL, row->primaryLabel);
+  SetDlgItemText(IDC_CH_SECONDARY_LABEL, row->secondaryLabel);
+  SetDlgItemText(IDC_CH_NEWSENSOR_LABEL, row->newLabel);
   m_strNewSensor.clear();
-  SetDlgItemText(6033, m_strNewSensor);
-  m_pGrid->GetCell(0, 3)->strText = voltage ? "额定值(V)" : "额定值(A)";
-  m_pGrid->GetCell(0, 4)->strText = voltage ? "量程(V)" : "量程(A)";
+  SetDlgItemText(IDC_CH_NEWSENSOR, m_strNewSensor);
+  m_pGrid->GetCell(0, COL_RATED)->strText = voltage ? "额定值(V)" : "额定值(A)";
+  m_pGrid->GetCell(0, COL_RANGE)->strText = voltage ? "量程(V)" : "量程(A)";
   for (int r = 1; r <= m_nCount; ++r) {
-    m_pGrid->GetCell(r, 3)->pOptions = voltage ? &m_VoltRated : &m_CurRated;
-    m_pGrid->GetCell(r, 4)->pOptions = voltage ? &m_VoltRange : &m_CurRange;
+    m_pGrid->GetCell(r, COL_RATED)->pOptions = voltage ? &m_VoltRated : &m_CurRated;
+    m_pGrid->GetCell(r, COL_RANGE)->pOptions = voltage ? &m_VoltRange : &m_CurRange;
   }
 
   chnldlg::FillUnitList(m_cbUnit, *m_pFile, *row, static_cast<uint32_t>(m_Chnls[0].dwU2ID));
@@ -247,7 +243,7 @@ void CAChnlGroupDlg::OnSelchangeUnit() {
   const int sel = m_cbUnit->currentIndex();
   if (sel == m_nUnitIndex) return;
   // A name typed for a new sensor outlives the emptied position list.
-  if (QWidget* w = item(6033); w && !w->isHidden()) m_strNewSensor = GetDlgItemText(6033);
+  if (QWidget* w = item(IDC_CH_NEWSENSOR); w && !w->isHidden()) m_strNewSensor = GetDlgItemText(IDC_CH_NEWSENSOR);
   m_cbPosition->clear();
   m_cbSensor->clear();
   m_nSensorIndex = -1;
@@ -267,7 +263,7 @@ void CAChnlGroupDlg::OnSelchangeUnit() {
                             : qxcore::FormatG(chnldlg::UnitRatedFreq(*m_pFile, unit));
   m_strStoredFreq = m_bStoredFreq ? m_strFreq : std::string();
   m_bStoredFreq = false;
-  SetDlgItemText(6141, m_strFreq);
+  SetDlgItemText(IDC_CH_FREQ, m_strFreq);
 
   const chnldlg::KindPreset* row = chnldlg::KindPresetOf(m_nAppliedKind);
   if (!row) return;
@@ -283,22 +279,22 @@ void CAChnlGroupDlg::OnSelchangeSensor() {
   m_nSensorIndex = sel;
   m_bSecondaryAsLoaded = false;
   // A frequency the user typed stays when the values go back to the controls.
-  m_strFreq = GetDlgItemText(6141);
-  const bool voltage = IsVoltage();
+  m_strFreq = GetDlgItemText(IDC_CH_FREQ);
+  const chnldlg::KindPreset& row = *chnldlg::KindPresetOf(IsVoltage() ? IDC_CH_ACV : IDC_CH_ACI);
   QWidget* focus = nullptr;
   if (const UNIT2_STRUCT* s = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, sel)) {
-    ShowItem(6206, false);
-    ShowItem(6033, false);
+    ShowItem(IDC_CH_NEWSENSOR_LABEL, false);
+    ShowItem(IDC_CH_NEWSENSOR, false);
     m_strNewSensor.clear();
     m_strPrimary = qxcore::FormatG(s->Pt.dPrimary);
     m_strSecondary = qxcore::FormatG(s->Pt.dSecondary);
-    if (!voltage) focus = m_cbSecondary;
+    if (!IsVoltage()) focus = m_cbSecondary;
   } else {
-    ShowItem(6206, true);
-    ShowItem(6033, true);
-    m_strPrimary = voltage ? "500.00" : "2500";
-    m_strSecondary = voltage ? "0.10" : "5";
-    focus = voltage ? m_cbPrimary : m_cbSecondary;
+    ShowItem(IDC_CH_NEWSENSOR_LABEL, true);
+    ShowItem(IDC_CH_NEWSENSOR, true);
+    m_strPrimary = row.newPrimary;
+    m_strSecondary = row.newSecondary;
+    focus = item(row.newFocus);
   }
   UpdateData(false);
   SelectComboString(m_cbPrimary, m_strPrimary.c_str());
@@ -309,10 +305,10 @@ void CAChnlGroupDlg::OnSelchangeSensor() {
 void CAChnlGroupDlg::FillRows(bool valuesOnly) {
   for (int r = 1; r <= m_nCount; ++r) {
     const CHNL_STRUCT& c = m_Chnls[r - 1];
-    if (!valuesOnly) m_pGrid->GetCell(r, 2)->strText = chnldlg::FieldText(c.szName);
-    m_pGrid->GetCell(r, 3)->strText = qxcore::FormatG(c.dRated);
-    m_pGrid->GetCell(r, 4)->strText = qxcore::FormatG(c.dRange);
-    if (!valuesOnly) m_pGrid->GetCell(r, 5)->strText = qxcore::FormatG(c.dCoef);
+    if (!valuesOnly) m_pGrid->GetCell(r, COL_NAME)->strText = chnldlg::FieldText(c.szName);
+    m_pGrid->GetCell(r, COL_RATED)->strText = qxcore::FormatG(c.dRated);
+    m_pGrid->GetCell(r, COL_RANGE)->strText = qxcore::FormatG(c.dRange);
+    if (!valuesOnly) m_pGrid->GetCell(r, COL_COEF)->strText = qxcore::FormatG(c.dCoef);
   }
   m_pGrid->viewport()->update();
 }
@@ -326,32 +322,14 @@ void CAChnlGroupDlg::OnSelchangePosition() {
 }
 
 void CAChnlGroupDlg::OnKillfocusSecondary() {
-  const bool voltage = IsVoltage();
-  const std::string text = GetDlgItemText(6039);
-  const double x = qxcore::ParseDouble(text.c_str());
-  const double old = qxcore::ParseDouble(m_strSecondary.c_str());
-  if (x != old) {
-    if (!std::isfinite(x) || x * 1000 < 1) {
-      MessageBox(voltage ? "输入的交流电压互感器【副边额定值(KV)】太小！\n\n请重新指定！"
-                         : "输入的交流电流互感器【副边额定值(A)】太小！\n\n请重新指定！",
-                 "", qxfw::MB_ICONINFORMATION);
-      m_cbSecondary->setFocus();
-      return;
-    }
-    m_strSecondary = text;
-    m_bSecondaryAsLoaded = false;
-  }
-  // Channels rated apart from their sensor keep their ratings until the user
-  // gives a secondary value.
-  if (m_bSecondaryAsLoaded) return;
-  const double rated = voltage ? 1000.0 * x / std::sqrt(3.0) : x;
-  const double range = voltage ? 180.0 : 40.0 * x;
+  chnldlg::Rating rating{};
+  if (!chnldlg::LeaveSecondary(*this, IsVoltage(), m_strSecondary, m_bSecondaryAsLoaded, rating)) return;
   bool changed = false;
   for (int i = 0; i < m_nCount; ++i) {
     CHNL_STRUCT& c = m_Chnls[i];
-    if (c.dRated == rated) continue;
-    c.dRated = rated;
-    if (std::trunc(c.dRange) == c.dRange) c.dRange = range;
+    if (c.dRated == rating.rated) continue;
+    c.dRated = rating.rated;
+    if (std::trunc(c.dRange) == c.dRange) c.dRange = rating.range;
     changed = true;
   }
   // Only the two columns that changed: names typed into the grid stay.
@@ -364,25 +342,25 @@ void CAChnlGroupDlg::OnAutoName() {
   if (const UNIT2_STRUCT* s = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex)) {
     base = chnldlg::FieldText(s->szName);
   } else {
-    std::string n = GetDlgItemText(6033);
+    std::string n = GetDlgItemText(IDC_CH_NEWSENSOR);
     TrimRight(n);
     m_strNewSensor = n;
     if (!n.empty()) base = unit ? chnldlg::FieldText(unit->szName) + n : n;
   }
   for (int r = 1; r <= m_nCount; ++r) {
     const char* q = QuantityName(m_Chnls[r - 1].byCode);
-    m_pGrid->GetCell(r, 2)->strText = base.empty() ? Format("%d#模拟量通道%s", m_nFirst + r, q) : base + q;
+    m_pGrid->GetCell(r, COL_NAME)->strText = base.empty() ? Format("%d#模拟量通道%s", m_nFirst + r, q) : base + q;
   }
   m_pGrid->viewport()->update();
 }
 
 void CAChnlGroupDlg::OnExpert() {
   if (IsViewingMode()) return;
-  EnableItem(6039, true);
+  EnableItem(IDC_CH_SECONDARY, true);
   for (int r = 1; r <= m_nCount; ++r) {
-    for (int c = 3; c <= 5; ++c) {
+    for (int c = COL_RATED; c <= COL_COEF; ++c) {
       GRID_CELL* cell = m_pGrid->GetCell(r, c);
-      cell->nType = c == 5 ? g_CellKindEdit : g_CellKindCombo;
+      cell->nType = c == COL_COEF ? g_CellKindEdit : g_CellKindCombo;
       cell->nFormat = kRight;
       cell->crBack = kWhiteBack;
     }
@@ -405,92 +383,84 @@ void CAChnlGroupDlg::OnOK() {
     return;
   }
   if (!UpdateData(true)) return;
-  auto fail = [this](const std::string& text, int id) {
-    MessageBox(text, "", qxfw::MB_ICONSTOP);
-    if (id > 0)
-      if (QWidget* w = item(id)) w->setFocus();
-  };
-  const double primary = qxcore::ParseDouble(m_strPrimary.c_str());
-  const double secondary = qxcore::ParseDouble(m_strSecondary.c_str());
-  const double freq = qxcore::ParseDouble(m_strFreq.c_str());
-  // A number too large to hold (1e400) is refused as one too small is.
-  if (!std::isfinite(primary) || primary < 0.001) return fail("原边额定值太小！", 6024);
-  if (!std::isfinite(secondary) || secondary * 10000 < 1) return fail("副边额定值太小！", 6039);
-  if (!std::isfinite(freq) || freq <= 0) return fail("额定频率值太小！", 6141);
+  if (!CheckSensorFields()) return;
 
-  UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
+  const UNIT2_STRUCT* stored = chnldlg::ItemRecord<UNIT2_STRUCT>(m_cbSensor, m_nSensorIndex);
   const UNIT1_STRUCT* unit = chnldlg::ItemRecord<UNIT1_STRUCT>(m_cbUnit, m_nUnitIndex);
-  // A position counts only while its list is shown (for a new sensor).
-  m_pPos = nullptr;
-  if (m_nPosIndex > 0 && item(6033) && !item(6033)->isHidden())
-    m_pPos = chnldlg::ItemRecord<const SENSORPOS_STRUCT>(m_cbPosition, m_nPosIndex);
-  const uint8_t kind = m_Chnls[0].byKind;
+  m_pPos = chnldlg::ChosenPosition(m_cbPosition, m_nPosIndex);
 
+  const std::string fallback =
+      Format(IsVoltage() ? "%d#-%d#通道TV" : "%d#-%d#通道TA", m_nFirst + 1, m_nFirst + m_nCount);
+  const chnldlg::SensorDraft draft{stored, unit, m_pPos, m_Chnls[0].byKind, m_strNewSensor, fallback, SensorRoleCode()};
   UNIT2_STRUCT s{};
-  if (!stored) {
-    std::string n = m_strNewSensor;
-    TrimRight(n);
-    if (n.empty())
-      n = Format(IsVoltage() ? "%d#-%d#通道TV" : "%d#-%d#通道TA", m_nFirst + 1, m_nFirst + m_nCount);
-    if (!CheckNameChars(n.c_str())) {
-      item(6033)->setFocus();
-      return;
-    }
-    s.byKind = kind;
-    wir::SetName(s.szName, ((unit ? chnldlg::FieldText(unit->szName) : std::string()) + n).c_str());
-    s.dwOwner = unit ? unit->dwID : 0;
-    if (m_pPos) {
-      s.bySide = m_pPos->nSide;
-      s.byRole = static_cast<uint8_t>(m_pPos->wCode);
-    } else if (unit) {
-      // The role reading would give it, so that the entries built from it
-      // carry a role from the start.
-      int ticked = 0, onlyCode = 0;
-      for (int r = 1; r <= m_nCount; ++r)
-        if (m_pGrid->GetCell(r, 0)->nImage != 0) {
-          ++ticked;
-          onlyCode = m_Chnls[r - 1].byCode;
-        }
-      s.byRole = static_cast<uint8_t>(
-          DerivedRole(unit->byType, s.byKind, s.bySide, static_cast<uint8_t>(ticked == 1 ? onlyCode : 0)));
-    }
-    if (const UNIT2_STRUCT* same = FindU2ByName(*m_pFile, s.szName)) {
-      fail(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", chnldlg::FieldText(same->szName).c_str()), 0);
-      return;
-    }
-  } else {
-    s = *stored;
-  }
+  if (!chnldlg::PrepareSensor(*this, *m_pFile, draft, s)) return;
+  if (!CheckRows()) return;
+  chnldlg::SetTransformerValues(s, m_strPrimary, m_strSecondary);
+  bool changed = chnldlg::SaveSensor(*m_pFile, s, stored);
 
+  uint32_t oldSensors[4] = {};
+  for (int i = 0; i < m_nCount; ++i) oldSensors[i] = m_pChnls[i].byUsed ? m_pChnls[i].dwU2ID : 0;
+  if (SaveChannels(unit, s.dwID)) changed = true;
+  if (!changed) {
+    EndDialog(qxfw::IDCANCEL);
+    return;
+  }
+  UpdateMap(unit, oldSensors, s.dwID);
+  EndDialog(qxfw::IDOK);
+}
+
+bool CAChnlGroupDlg::CheckSensorFields() {
+  const chnldlg::Refusal sensor = chnldlg::CheckSensorValues(m_strPrimary, m_strSecondary);
+  if (sensor.text) {
+    chnldlg::Refuse(*this, sensor.text, sensor.id);
+    return false;
+  }
+  const double freq = qxcore::ParseDouble(m_strFreq.c_str());
+  if (!std::isfinite(freq) || freq <= 0) {
+    chnldlg::Refuse(*this, "额定频率值太小！", IDC_CH_FREQ);
+    return false;
+  }
+  return true;
+}
+
+uint8_t CAChnlGroupDlg::SensorRoleCode() const {
+  int ticked = 0, onlyCode = 0;
+  for (int r = 1; r <= m_nCount; ++r)
+    if (Ticked(r)) {
+      ++ticked;
+      onlyCode = m_Chnls[r - 1].byCode;
+    }
+  return static_cast<uint8_t>(ticked == 1 ? onlyCode : 0);
+}
+
+bool CAChnlGroupDlg::CheckRows() {
+  auto fail = [this](const std::string& text) {
+    chnldlg::Refuse(*this, text, 0);
+    return false;
+  };
   for (int r = 1; r <= m_nCount; ++r) {
-    if (m_pGrid->GetCell(r, 0)->nImage == 0) continue;
+    if (!Ticked(r)) continue;
     const int number = m_nFirst + r;
-    std::string name = m_pGrid->GetItemText(r, 2);
+    std::string name = m_pGrid->GetItemText(r, COL_NAME);
     TrimRight(name);
-    m_pGrid->SetItemText(r, 2, name);
-    if (name.empty()) return fail(Format("请指定【通道%d】名称！", number), 0);
-    if (!CheckNameChars(name.c_str())) return;
-    const double rated = qxcore::ParseDouble(m_pGrid->GetItemText(r, 3).c_str());
-    const double range = qxcore::ParseDouble(m_pGrid->GetItemText(r, 4).c_str());
-    const double coef = qxcore::ParseDouble(m_pGrid->GetItemText(r, 5).c_str());
-    if (!std::isfinite(rated) || rated * 1000 < 1) return fail(Format("【通道%d】二次侧额定值太小！", number), 0);
-    if (!std::isfinite(range) || range * 1000 < 1) return fail(Format("【通道%d】量程太小！", number), 0);
-    if (!std::isfinite(coef) || coef * 1000000 < 1) return fail(Format("【通道%d】的修正系数不能是0！", number), 0);
+    m_pGrid->SetItemText(r, COL_NAME, name);
+    if (name.empty()) return fail(Format("请指定【通道%d】名称！", number));
+    if (!CheckNameChars(name.c_str())) return false;
+    if (chnldlg::RatingTooSmall(qxcore::ParseDouble(m_pGrid->GetItemText(r, COL_RATED).c_str())))
+      return fail(Format("【通道%d】二次侧额定值太小！", number));
+    if (chnldlg::RatingTooSmall(qxcore::ParseDouble(m_pGrid->GetItemText(r, COL_RANGE).c_str())))
+      return fail(Format("【通道%d】量程太小！", number));
+    if (chnldlg::CoefTooSmall(qxcore::ParseDouble(m_pGrid->GetItemText(r, COL_COEF).c_str())))
+      return fail(Format("【通道%d】的修正系数不能是0！", number));
   }
+  return true;
+}
 
-  s.Pt.dPrimary = primary;
-  s.Pt.dSecondary = secondary;
-  s.Pt.dRatio = primary / secondary;
-  bool changed = false;
-  if (!stored || std::memcmp(&s, stored, sizeof s) != 0) {
-    m_pFile->SaveUnit(s);  // the sensor list's pointers may be stale from here
-    stored = nullptr;
-    changed = true;
-  }
-
+bool CAChnlGroupDlg::SaveChannels(const UNIT1_STRUCT* unit, uint32_t sensorID) {
+  const float freq = static_cast<float>(qxcore::ParseDouble(m_strFreq.c_str()));
   for (int r = 1; r <= m_nCount; ++r) {
     CHNL_STRUCT& c = m_Chnls[r - 1];
-    if (m_pGrid->GetCell(r, 0)->nImage == 0) {
+    if (!Ticked(r)) {
       std::memset(&c, 0, sizeof c);
       continue;
     }
@@ -499,35 +469,34 @@ void CAChnlGroupDlg::OnOK() {
       c.byU1Type = unit->byType;
       c.byU1SubType = unit->bySubType;
     }
-    wir::SetName(c.szName, m_pGrid->GetItemText(r, 2).c_str());
-    c.dRated = qxcore::ParseDouble(m_pGrid->GetItemText(r, 3).c_str());
-    c.dRange = qxcore::ParseDouble(m_pGrid->GetItemText(r, 4).c_str());
-    c.dCoef = qxcore::ParseDouble(m_pGrid->GetItemText(r, 5).c_str());
+    const std::string rated = m_pGrid->GetItemText(r, COL_RATED);
+    const std::string range = m_pGrid->GetItemText(r, COL_RANGE);
+    const std::string coef = m_pGrid->GetItemText(r, COL_COEF);
+    wir::SetName(c.szName, m_pGrid->GetItemText(r, COL_NAME).c_str());
+    c.dRated = qxcore::ParseDouble(rated.c_str());
+    c.dRange = qxcore::ParseDouble(range.c_str());
+    c.dCoef = qxcore::ParseDouble(coef.c_str());
     // A value shown unchanged keeps its exact stored bits.
     const CHNL_STRUCT& old = m_pChnls[r - 1];
-    if (m_pGrid->GetItemText(r, 3) == qxcore::FormatG(old.dRated)) c.dRated = old.dRated;
-    if (m_pGrid->GetItemText(r, 4) == qxcore::FormatG(old.dRange)) c.dRange = old.dRange;
-    if (m_pGrid->GetItemText(r, 5) == qxcore::FormatG(old.dCoef)) c.dCoef = old.dCoef;
+    if (rated == qxcore::FormatG(old.dRated)) c.dRated = old.dRated;
+    if (range == qxcore::FormatG(old.dRange)) c.dRange = old.dRange;
+    if (coef == qxcore::FormatG(old.dCoef)) c.dCoef = old.dCoef;
     // The frequency shown from the channels, left as it was, keeps each
     // channel's own.
     c.fFreq = !m_strStoredFreq.empty() && m_strFreq == m_strStoredFreq && old.byUsed && old.fFreq >= 1.0f
                   ? old.fFreq
-                  : static_cast<float>(freq);
-    c.dwU2ID = s.dwID;
+                  : freq;
+    c.dwU2ID = sensorID;
   }
   const size_t bytes = sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount);
-  uint32_t oldSensors[4] = {};
-  for (int i = 0; i < m_nCount; ++i) oldSensors[i] = m_pChnls[i].byUsed ? m_pChnls[i].dwU2ID : 0;
-  if (std::memcmp(m_Chnls, m_pChnls, bytes) != 0) {
-    std::memcpy(m_pChnls, m_Chnls, bytes);
-    changed = true;
-  }
-  if (!changed) {
-    EndDialog(qxfw::IDCANCEL);
-    return;
-  }
+  if (std::memcmp(m_Chnls, m_pChnls, bytes) == 0) return false;
+  std::memcpy(m_pChnls, m_Chnls, bytes);
+  return true;
+}
+
+void CAChnlGroupDlg::UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSensors)[4], uint32_t sensorID) {
   for (int i = 0; i < m_nCount; ++i)
-    chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? s.dwID : 0);
+    chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? sensorID : 0);
 
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
@@ -535,7 +504,7 @@ void CAChnlGroupDlg::OnOK() {
       const uint8_t code = m_Chnls[i].byCode;
       if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, role, group, code)) {
         e->wChnl = static_cast<uint16_t>(m_nFirst + i);
-        e->dwU2ID = s.dwID;
+        e->dwU2ID = sensorID;
         return;
       }
       U1U2CH_MAP entry{};
@@ -545,12 +514,12 @@ void CAChnlGroupDlg::OnOK() {
       entry.byCode = code;
       entry.byReversed = 0;
       entry.dwU1ID = unitID;
-      entry.dwU2ID = s.dwID;
+      entry.dwU2ID = sensorID;
       m_pFile->U1U2CHMapSave(entry);
     };
     for (int i = 0; i < 3; ++i)
-      if (m_pGrid->GetCell(i + 1, 0)->nImage != 0) store(i, m_pPos->wCode, m_pPos->wGroup);
-    if (m_nCount == 4 && m_pGrid->GetCell(4, 0)->nImage != 0) {
+      if (Ticked(i + 1)) store(i, m_pPos->wCode, m_pPos->wGroup);
+    if (m_nCount == 4 && Ticked(4)) {
       uint16_t zsRole = 0, zsKind = 0;
       if (GetZeroSeqRole(m_pPos->wCode, zsRole, zsKind) != wir::ROLE_NO_ZS) store(3, zsRole, zsKind);
     }
@@ -559,5 +528,4 @@ void CAChnlGroupDlg::OnOK() {
   }
   // Rows unticked in this OK leave entries on channels no longer in use.
   m_pFile->U1U2CHMapClean();
-  EndDialog(qxfw::IDOK);
 }

@@ -15,9 +15,15 @@ class CWIRFile;
 class QComboBox;
 struct SENSORPOS_STRUCT;
 
+// The grid of template 645; its other controls are those both analog
+// channel dialogs have (IDC_CH_*, chnlutil.h).
+enum : int { IDC_GRP_GRID = 6212 };
+
 class CAChnlGroupDlg : public qxfw::Dialog {
  public:
   static constexpr int IDD = 645;
+  // Columns of the grid; row 0 holds the headers, row 1 + i channel i.
+  enum Column : int { COL_NUMBER = 0, COL_PHASE, COL_NAME, COL_RATED, COL_RANGE, COL_COEF, COL_COUNT };
 
   // The caller guarantees that first + count (3 or 4) stays within the
   // analog channels.
@@ -42,7 +48,17 @@ class CAChnlGroupDlg : public qxfw::Dialog {
   void SetupGrid();
   void ApplyKind(int button);
   void FillRows(bool valuesOnly = false);
-  bool IsVoltage() const { return m_nAppliedKind == 6081; }
+  bool IsVoltage() const;
+  bool Ticked(int row) const;  // the row's check box in COL_NUMBER
+
+  // The steps of OK.
+  bool CheckSensorFields();  // primary, secondary and frequency; a failure was shown
+  // The quantity code that gives a new sensor its role: the code of the
+  // only ticked row, else 0.
+  uint8_t SensorRoleCode() const;
+  bool CheckRows();  // name and values of the ticked rows; a failure was shown
+  bool SaveChannels(const UNIT1_STRUCT* unit, uint32_t sensorID);  // true when it wrote
+  void UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSensors)[4], uint32_t sensorID);
 
   // The fields and grid as the dialog opened on a configured group: an OK
   // that finds them as they were keeps the channels as stored.

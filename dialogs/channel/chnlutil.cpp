@@ -1,5 +1,6 @@
 #include "dialogs/channel/chnlutil.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +11,11 @@
 #include "common/textutil.h"
 #include "dialogs/sensorpos.h"
 #include "model/records.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
+#include "platform/ui/prompt.h"
 
 namespace chnldlg {
 
@@ -82,6 +85,17 @@ std::string FieldsState(const QWidget& dialog) {
   return state.toStdString();
 }
 
+bool FormsGroup(const CHNL_STRUCT* chnls, int count) {
+  for (int i = 0; i + 1 < count; ++i) {
+    const CHNL_STRUCT& c = chnls[i];
+    const CHNL_STRUCT& next = chnls[i + 1];
+    if (!c.byUsed || c.byKind != next.byKind || c.byCode + 1 != next.byCode ||
+        (c.byKind != wir::CHK_ACV && c.byKind != wir::CHK_ACI))
+      return false;
+  }
+  return true;
+}
+
 int QuantityOfPosition(int code) {
   switch (code) {
     case 101: case 131: case 133: case 135: case 171: case 201:
@@ -119,20 +133,22 @@ double UnitRatedFreq(CWIRFile& file, const UNIT1_STRUCT* unit) {
 
 const std::vector<KindPreset>& KindPresets() {
   static const std::vector<KindPreset> rows = {
-      {6081, wir::CHK_ACV, true, wir::Q_UA, 57.735, 180.0, 50.0f, {1, 2, 3, 4, 9, 35}, wir::UNIT_LINE,
+      {IDC_CH_ACV, wir::CHK_ACV, true, wir::Q_UA, 57.735, 180.0, 50.0f, {1, 2, 3, 4, 9, 35}, wir::UNIT_LINE,
        {"1000", "750", "500", "330", "220", "110", "35", "10", "6"},
        {"1000", "750", "500", "330", "220", "110", "35", "10", "6"}, {"0.10", "0.18"}, false, "%d#交流电压",
-       "◆新增交流电压互感器◆", "新增的【交流电压互感器】说明"},
-      {6082, wir::CHK_ACI, true, wir::Q_IA, 5.0, 200.0, 50.0f, {5, 6, 7, 8, 10, 36}, wir::UNIT_BUS,
+       "◆新增交流电压互感器◆", "新增的【交流电压互感器】说明", "500.00", "0.10", IDC_CH_PRIMARY,
+       "原边额定值(KV)", "副边额定值(KV)"},
+      {IDC_CH_ACI, wir::CHK_ACI, true, wir::Q_IA, 5.0, 200.0, 50.0f, {5, 6, 7, 8, 10, 36}, wir::UNIT_BUS,
        {"3000", "2500", "2000", "1250", "1200", "1000", "800", "600", "500", "300"},
        {"3000", "2500", "2000", "1500", "1250", "1200", "1000", "800", "600", "500", "300", "200"}, {"1", "5"},
-       true, "%d#交流电流", "◆新增交流电流互感器◆", "新增的【交流电流互感器】说明"},
-      {6083, wir::CHK_DCV, false, wir::Q_DCV, 100.0, 750.0, 0.0f, {16}, 0, {}, {}, {}, false, "%d#通道直流电压",
-       "◆新增直流电压◆", "新增的【直流电压】说明"},
-      {6084, wir::CHK_DCI, false, wir::Q_DCI, 10.0, 1000.0, 0.0f, {24}, 0, {}, {}, {}, false, "%d#通道直流电流",
-       "◆新增直流电流◆", "新增的【直流电流】说明"},
-      {6085, wir::CHK_HF, false, wir::Q_HF, 5.0, 10.0, 0.0f, {32}, 0, {}, {}, {}, false, "%d#通道高频",
-       "◆新增高频◆", "新增的【高频】说明"},
+       true, "%d#交流电流", "◆新增交流电流互感器◆", "新增的【交流电流互感器】说明", "2500", "5",
+       IDC_CH_SECONDARY, "原边额定值(A)", "副边额定值(A)"},
+      {IDC_CH_DCV, wir::CHK_DCV, false, wir::Q_DCV, 100.0, 750.0, 0.0f, {16}, 0, {}, {}, {}, false,
+       "%d#通道直流电压", "◆新增直流电压◆", "新增的【直流电压】说明", nullptr, nullptr, 0, nullptr, nullptr},
+      {IDC_CH_DCI, wir::CHK_DCI, false, wir::Q_DCI, 10.0, 1000.0, 0.0f, {24}, 0, {}, {}, {}, false,
+       "%d#通道直流电流", "◆新增直流电流◆", "新增的【直流电流】说明", nullptr, nullptr, 0, nullptr, nullptr},
+      {IDC_CH_HF, wir::CHK_HF, false, wir::Q_HF, 5.0, 10.0, 0.0f, {32}, 0, {}, {}, {}, false, "%d#通道高频",
+       "◆新增高频◆", "新增的【高频】说明", nullptr, nullptr, 0, nullptr, nullptr},
   };
   return rows;
 }
@@ -140,6 +156,12 @@ const std::vector<KindPreset>& KindPresets() {
 const KindPreset* KindPresetOf(int button) {
   for (const KindPreset& r : KindPresets())
     if (r.button == button) return &r;
+  return nullptr;
+}
+
+const KindPreset* KindPresetOfKind(int kind) {
+  for (const KindPreset& r : KindPresets())
+    if (r.kind == kind) return &r;
   return nullptr;
 }
 
@@ -178,6 +200,93 @@ int FillSensorList(QComboBox* box, CWIRFile& file, const KindPreset& preset, con
     if (s->dwID != 0 && s->dwID == sensorID) found = box->count() - 1;
   }
   return found;
+}
+
+Rating RatingOfSecondary(bool voltage, double x) {
+  return voltage ? Rating{1000.0 * x / std::sqrt(3.0), 180.0} : Rating{x, 40.0 * x};
+}
+
+Refusal CheckSensorValues(const std::string& primary, const std::string& secondary) {
+  // A number too large to hold (1e400) is refused as one too small is.
+  const double p = qxcore::ParseDouble(primary.c_str()), s = qxcore::ParseDouble(secondary.c_str());
+  if (!std::isfinite(p) || p < 0.001) return {"原边额定值太小！", IDC_CH_PRIMARY};
+  if (!std::isfinite(s) || s * 10000 < 1) return {"副边额定值太小！", IDC_CH_SECONDARY};
+  return {nullptr, 0};
+}
+
+void Refuse(qxfw::Dialog& dlg, const std::string& text, int id) {
+  dlg.MessageBox(text, "", qxfw::MB_ICONSTOP);
+  if (id > 0)
+    if (QWidget* w = dlg.item(id)) w->setFocus();
+}
+
+bool LeaveSecondary(qxfw::Dialog& dlg, bool voltage, std::string& secondary, bool& asLoaded, Rating& rating) {
+  const std::string text = dlg.GetDlgItemText(IDC_CH_SECONDARY);
+  const double x = qxcore::ParseDouble(text.c_str());
+  if (x != qxcore::ParseDouble(secondary.c_str())) {
+    if (!std::isfinite(x) || x * 1000 < 1) {
+      dlg.MessageBox(voltage ? "输入的交流电压互感器【副边额定值(KV)】太小！\n\n请重新指定！"
+                             : "输入的交流电流互感器【副边额定值(A)】太小！\n\n请重新指定！",
+                     "", qxfw::MB_ICONINFORMATION);
+      if (QWidget* w = dlg.item(IDC_CH_SECONDARY)) w->setFocus();
+      return false;
+    }
+    secondary = text;
+    asLoaded = false;
+  }
+  if (asLoaded) return false;
+  rating = RatingOfSecondary(voltage, x);
+  return true;
+}
+
+const SENSORPOS_STRUCT* ChosenPosition(QComboBox* list, int index) {
+  if (index <= 0 || !list || list->isHidden()) return nullptr;
+  return ItemRecord<const SENSORPOS_STRUCT>(list, index);
+}
+
+bool PrepareSensor(qxfw::Dialog& dlg, CWIRFile& file, const SensorDraft& draft, UNIT2_STRUCT& s) {
+  if (draft.stored) {
+    s = *draft.stored;
+    return true;
+  }
+  std::string name = draft.typed;
+  TrimRight(name);
+  if (name.empty()) name = draft.fallback;
+  if (!CheckNameChars(name.c_str())) {
+    if (QWidget* w = dlg.item(IDC_CH_NEWSENSOR)) w->setFocus();
+    return false;
+  }
+  const UNIT1_STRUCT* unit = draft.unit;
+  s = UNIT2_STRUCT{};
+  s.byKind = draft.kind;
+  wir::SetName(s.szName, ((unit ? FieldText(unit->szName) : std::string()) + name).c_str());
+  s.dwOwner = unit ? unit->dwID : 0;
+  if (draft.pos) {
+    s.bySide = draft.pos->nSide;
+    s.byRole = static_cast<uint8_t>(draft.pos->wCode);
+  } else if (unit) {
+    // The role reading would give it, so that the entries built from it
+    // carry a role from the start.
+    s.byRole = static_cast<uint8_t>(DerivedRole(unit->byType, s.byKind, s.bySide, draft.code));
+  }
+  if (const UNIT2_STRUCT* same = FindU2ByName(file, s.szName)) {
+    dlg.MessageBox(Format("已经存在同名的传感器，请检查是否重复配置！\n\n【%s】", FieldText(same->szName).c_str()), "",
+                   qxfw::MB_ICONSTOP);
+    return false;
+  }
+  return true;
+}
+
+void SetTransformerValues(UNIT2_STRUCT& s, const std::string& primary, const std::string& secondary) {
+  s.Pt.dPrimary = qxcore::ParseDouble(primary.c_str());
+  s.Pt.dSecondary = qxcore::ParseDouble(secondary.c_str());
+  s.Pt.dRatio = s.Pt.dPrimary / s.Pt.dSecondary;
+}
+
+bool SaveSensor(CWIRFile& file, UNIT2_STRUCT& s, const UNIT2_STRUCT* stored) {
+  if (stored && std::memcmp(&s, stored, sizeof s) == 0) return false;
+  file.SaveUnit(s);
+  return true;
 }
 
 void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID) {

@@ -3,6 +3,7 @@
 // pointers or codes, "%g" number fields that keep a value the user did not
 // touch, GBK-aware text search and the texts of the channel rules.
 #include <QComboBox>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,32 @@
 #include "platform/ui/dialog.h"
 
 class CWIRFile;
+struct SENSORPOS_STRUCT;
 struct UNIT1_STRUCT;
 struct UNIT2_STRUCT;
+
+// Controls that the analog channel dialogs (645 and 646) share.
+enum : int {
+  IDC_CH_DELETE = 6012,
+  IDC_CH_UNIT = 6018,
+  IDC_CH_SENSOR = 6022,
+  IDC_CH_PRIMARY = 6024,
+  IDC_CH_AUTONAME = 6027,
+  IDC_CH_NEWSENSOR = 6033,  // the new sensor's name; its list offers the unit's positions
+  IDC_CH_SECONDARY = 6039,
+  IDC_CH_ACV = 6081,  // the kind buttons
+  IDC_CH_ACI = 6082,
+  IDC_CH_DCV = 6083,
+  IDC_CH_DCI = 6084,
+  IDC_CH_HF = 6085,
+  IDC_CH_EXPERT = 6134,  // hidden "(&#)", reached with Alt+#
+  IDC_CH_FREQ = 6141,
+  IDC_CH_FREQ_LABEL = 6169,
+  IDC_CH_PRIMARY_LABEL = 6202,
+  IDC_CH_SECONDARY_LABEL = 6204,
+  IDC_CH_NEWSENSOR_LABEL = 6206,
+  IDC_CH_SENSOR_LABEL = 6207,
+};
 
 namespace chnldlg {
 
@@ -49,6 +74,11 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // other edits. Two equal states mean the user left every field as it was.
 std::string FieldsState(const QWidget& dialog);
 
+// True when the `count` analog channels from `chnls` form a three-phase
+// group: each but the last in use, of AC kind, with the next channel's kind
+// and the next quantity code.
+bool FormsGroup(const CHNL_STRUCT* chnls, int count);
+
 // The analog position codes that imply a quantity code; 0 for any other.
 int QuantityOfPosition(int positionCode);
 
@@ -76,11 +106,20 @@ struct KindPreset {
   bool secondaryEnabled;
   const char* newName;    // "%d" of the channel number
   const char* newItem;
-  const char* newLabel;   // 6206
+  const char* newLabel;   // IDC_CH_NEWSENSOR_LABEL
+  // What the new-sensor item shows (AC kinds): primary, secondary and the
+  // control that takes the focus.
+  const char* newPrimary;
+  const char* newSecondary;
+  int newFocus;
+  const char* primaryLabel;    // IDC_CH_PRIMARY_LABEL (AC kinds)
+  const char* secondaryLabel;  // IDC_CH_SECONDARY_LABEL
 };
 const std::vector<KindPreset>& KindPresets();
 // The row of kind button `button`; null for any other id.
 const KindPreset* KindPresetOf(int button);
+// The row of channel kind `kind`; null for any other kind.
+const KindPreset* KindPresetOfKind(int kind);
 
 // Fills `box` with the "no unit" item and every unit but those of the
 // preset's excluded type; selects the owner of sensor `sensorID`, else the
@@ -92,6 +131,75 @@ void FillUnitList(QComboBox* box, CWIRFile& file, const KindPreset& preset, uint
 // -1 when it is not listed.
 int FillSensorList(QComboBox* box, CWIRFile& file, const KindPreset& preset, const UNIT1_STRUCT* unit, int kind,
                    uint32_t sensorID);
+
+// ------------------------------------------------------- the AC rules
+// Shared by both analog channel dialogs.
+
+// Rated value and range that the secondary value `x` of the sensor gives
+// its channels: a voltage transformer (x in kV) 1000 x / sqrt(3) V and
+// 180 V, a current transformer x and 40 x A.
+struct Rating {
+  double rated, range;
+};
+Rating RatingOfSecondary(bool voltage, double x);
+
+// The value checks of OK: a channel's rated value or range below 0.001 and
+// a coefficient below 0.000001 (a negative one too) are too small.
+// A number too large to hold (1e400 typed or pasted) is refused as one too
+// small is.
+inline bool RatingTooSmall(double v) { return !std::isfinite(v) || v * 1000 < 1; }
+inline bool CoefTooSmall(double v) { return !std::isfinite(v) || v * 1000000 < 1; }
+// The sensor's primary and secondary texts in the order OK checks them: the
+// message and the control of the first that is too small (below 0.001 and
+// 0.0001); a null message when both pass.
+struct Refusal {
+  const char* text;
+  int id;
+};
+Refusal CheckSensorValues(const std::string& primary, const std::string& secondary);
+
+// An error box with `text` (stop icon, empty caption); the focus then goes
+// to control `id` (none for 0).
+void Refuse(qxfw::Dialog& dlg, const std::string& text, int id);
+
+// The secondary value's focus-loss rule. The number in the control is
+// compared with `secondary`, the text the dialog last accepted: a changed
+// value below 0.001 is refused with the kind's message, the focus stays
+// there and the result is false; a changed value that passes becomes
+// `secondary` and clears `asLoaded`. Otherwise the result is true with the
+// rating the value gives in `rating`, unless `asLoaded` (the value still
+// shows the stored sensor's over the stored channels): that gives false, as
+// channels rated apart from their sensor keep their ratings until the user
+// gives a secondary value.
+bool LeaveSecondary(qxfw::Dialog& dlg, bool voltage, std::string& secondary, bool& asLoaded, Rating& rating);
+
+// The position picked in `list` (item `index`) for a new sensor: none for
+// the first item ("re-enter") and while the list is hidden.
+const SENSORPOS_STRUCT* ChosenPosition(QComboBox* list, int index);
+
+// The sensor record that OK saves: a copy of `stored`, or, for the
+// new-sensor item (null), a new sensor of `kind` owned by `unit` (null:
+// none), named by the unit's name and the typed name without trailing
+// blanks (`fallback` when that is empty), with side and role from position
+// `pos`, else the role that reading would derive for quantity `code` on the
+// unit. False when the new name fails the character check (the focus goes
+// to its field) or a sensor of that name exists (a box names it).
+struct SensorDraft {
+  const UNIT2_STRUCT* stored;
+  const UNIT1_STRUCT* unit;
+  const SENSORPOS_STRUCT* pos;
+  uint8_t kind;
+  std::string typed, fallback;
+  uint8_t code;
+};
+bool PrepareSensor(qxfw::Dialog& dlg, CWIRFile& file, const SensorDraft& draft, UNIT2_STRUCT& s);
+// An instrument transformer's primary and secondary values from their
+// texts, and the ratio between them.
+void SetTransformerValues(UNIT2_STRUCT& s, const std::string& primary, const std::string& secondary);
+// Saves `s` when it is new or differs from `stored` in any byte (a new
+// sensor gets its ID then; the pointers of the sensor list may be stale
+// from there on); true when it did.
+bool SaveSensor(CWIRFile& file, UNIT2_STRUCT& s, const UNIT2_STRUCT* stored);
 
 // Removes the map entries of analog channel `chnl` that name sensor
 // `oldSensorID`, when the channel now names another sensor: Fill never

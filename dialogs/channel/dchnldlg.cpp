@@ -24,25 +24,25 @@ CDChnlDlg::CDChnlDlg(CWIRFile* file, int index, QWidget* parent)
   m_strName = chnldlg::FieldText(m_pChnl->szName);
   m_nSignal = static_cast<int>(m_pChnl->byClass) - 1;
   SetHandlers({
-      {6064, qxfw::SelChange, [this] { OnSelchangeSignalType(); }},
-      {6027, qxfw::Clicked, [this] { OnAutoName(); }},
-      {6012, qxfw::Clicked, [this] { OnDelete(); }},
+      {IDC_DCH_SIGNAL, qxfw::SelChange, [this] { OnSelchangeSignalType(); }},
+      {IDC_DCH_AUTONAME, qxfw::Clicked, [this] { OnAutoName(); }},
+      {IDC_DCH_DELETE, qxfw::Clicked, [this] { OnDelete(); }},
   });
 }
 
 void CDChnlDlg::DoDataExchange(qxfw::DataExchange& dx) {
-  dx.comboIndex(6063, m_nFlag);
-  dx.comboIndex(6018, m_nUnit);
-  dx.text(6011, m_strName, kMaxNameBytes);
-  dx.comboIndex(6114, m_nNormal);
+  dx.comboIndex(IDC_DCH_FLAG, m_nFlag);
+  dx.comboIndex(IDC_DCH_UNIT, m_nUnit);
+  dx.text(IDC_DCH_NAME, m_strName, kMaxNameBytes);
+  dx.comboIndex(IDC_DCH_NORMAL, m_nNormal);
 }
 
 bool CDChnlDlg::OnInitDialog() {
-  m_cbSignal = itemAs<QComboBox>(6064);
-  m_cbNormal = itemAs<QComboBox>(6114);
-  m_cbUnit = itemAs<QComboBox>(6018);
-  m_cbFlag = itemAs<QComboBox>(6063);
-  m_edName = itemAs<QLineEdit>(6011);
+  m_cbSignal = itemAs<QComboBox>(IDC_DCH_SIGNAL);
+  m_cbNormal = itemAs<QComboBox>(IDC_DCH_NORMAL);
+  m_cbUnit = itemAs<QComboBox>(IDC_DCH_UNIT);
+  m_cbFlag = itemAs<QComboBox>(IDC_DCH_FLAG);
+  m_edName = itemAs<QLineEdit>(IDC_DCH_NAME);
   setWindowTitle(qxfw::FromGbk(Format("%s - [%d#开关量通道]", qxfw::ToGbk(windowTitle()).c_str(), m_nChnl + 1)));
 
   chnldlg::AddItem(m_cbUnit, "〈不关联任何一次设备〉", nullptr);
@@ -57,7 +57,7 @@ bool CDChnlDlg::OnInitDialog() {
   }
   m_nOpenedUnit = m_nUnit;
 
-  if (!m_pChnl->byUsed) ShowItem(6012, false);
+  if (!m_pChnl->byUsed) ShowItem(IDC_DCH_DELETE, false);
   m_nNormal = m_pChnl->byNormal;
   UpdateData(false);
 
@@ -66,7 +66,9 @@ bool CDChnlDlg::OnInitDialog() {
   OnSelchangeSignalType();
 
   if (IsViewingMode()) {
-    for (int id : {6018, 6063, 6027, 6011, 6114, 6012, 6064, qxfw::IDOK}) EnableItem(id, false);
+    const int ids[] = {IDC_DCH_UNIT,   IDC_DCH_FLAG,   IDC_DCH_AUTONAME, IDC_DCH_NAME,
+                       IDC_DCH_NORMAL, IDC_DCH_DELETE, IDC_DCH_SIGNAL,   qxfw::IDOK};
+    for (int id : ids) EnableItem(id, false);
   }
   return true;
 }
@@ -104,7 +106,7 @@ void CDChnlDlg::OnAutoName() {
     m_strName = Format("%d#%s", m_nChnl + 1, q.c_str());
   else
     m_strName = Format("%d#开关量%s", m_nChnl + 1, q.c_str());
-  SetDlgItemText(6011, m_strName);
+  SetDlgItemText(IDC_DCH_NAME, m_strName);
 }
 
 void CDChnlDlg::OnDelete() {
@@ -127,16 +129,16 @@ void CDChnlDlg::OnOK() {
     }
   }
   const int signal = m_cbSignal->currentIndex();
-  if (signal < 0) return fail("请指定该开关量通道的信号类型！", 6064);
+  if (signal < 0) return fail("请指定该开关量通道的信号类型！", IDC_DCH_SIGNAL);
   TrimRight(m_strName);
-  SetDlgItemText(6011, m_strName);
-  if (m_strName.empty()) return fail("请给该通道命名！", 6011);
+  SetDlgItemText(IDC_DCH_NAME, m_strName);
+  if (m_strName.empty()) return fail("请给该通道命名！", IDC_DCH_NAME);
   if (!CheckNameChars(m_strName.c_str())) {
     m_edName->setFocus();
     return;
   }
   const int code = chnldlg::ItemCode(m_cbFlag, m_nFlag);
-  if (code < 0) return fail("请指定通道标记！", 6063);
+  if (code < 0) return fail("请指定通道标记！", IDC_DCH_FLAG);
 
   // A configured record keeps what the dialog does not show (values left
   // by an import or another kind, reserved bytes); a free one starts empty.
@@ -150,9 +152,10 @@ void CDChnlDlg::OnOK() {
   r.byClass = static_cast<uint8_t>(signal + 1);
   wir::SetName(r.szName, m_strName.c_str());
   // The unit entry as it opened keeps the stored sensor field and unit
-  // copy: the channel may name the unit itself, one of its sensors or a
-  // sensor that is gone.
-  const bool sameUnit = m_pChnl->byUsed && m_nUnit == m_nOpenedUnit;
+  // copy: the channel may name the unit itself or one of its sensors. "No
+  // unit" has just been confirmed: no tie stays, not even to a sensor that
+  // is gone.
+  const bool sameUnit = m_pChnl->byUsed && unit && m_nUnit == m_nOpenedUnit;
   if (!sameUnit && unit) {
     r.byU1Type = unit->byType;
     r.byU1SubType = unit->bySubType;

@@ -3,8 +3,8 @@
 // signal type, function code, name, normal state and related unit. OK writes
 // the fields over the stored record and keeps the stored bytes the dialog
 // does not show; the sensor field follows the unit only when the user picked
-// another unit. DoModal gives IDOK when the record was changed or deleted,
-// else IDCANCEL.
+// another unit, and goes with the unit copy when he confirms "no unit".
+// DoModal gives IDOK when the record was changed or deleted, else IDCANCEL.
 #include <string>
 
 #include "model/records.h"
@@ -13,6 +13,17 @@
 class CWIRFile;
 class QComboBox;
 class QLineEdit;
+
+// Controls of template 614.
+enum : int {
+  IDC_DCH_NAME = 6011,
+  IDC_DCH_DELETE = 6012,
+  IDC_DCH_UNIT = 6018,
+  IDC_DCH_AUTONAME = 6027,
+  IDC_DCH_FLAG = 6063,  // the function code
+  IDC_DCH_SIGNAL = 6064,
+  IDC_DCH_NORMAL = 6114,
+};
 
 class CDChnlDlg : public qxfw::Dialog {
  public:

@@ -16,7 +16,7 @@ CGeneratorParamDlg::CGeneratorParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidg
   // the proposal the user then confirms or changes.
   if (!(unit->dRatedU > 0)) unit->dRatedU = 20.0;
   if (!(g.dCapacity > 0)) g.dCapacity = 700.0;
-  if (g.fRatedFreq < 1.0f) g.fRatedFreq = 50.0f;
+  if (g.fRatedFreq < 1.0f) g.fRatedFreq = wir::PowerFreqOf(file->GetHead()->dSysFreq);
   if (!(g.dCosPhi > 0)) g.dCosPhi = 0.9;
   if (!(g.dExciU > 0)) g.dExciU = 360.0;
   if (!(g.fNoLoadExciU > 0)) g.fNoLoadExciU = 205.0f;

@@ -126,7 +126,10 @@ void CTrnParamDlg::SetConnectionLists(int row, bool highIsY, bool reset, uint8_t
   GRID_CELL* cell = m_pWGrid->GetCell(row, 3);
   const CStringArray& texts = highIsY ? m_ConnB : m_ConnC;
   const CDWordArray& codes = highIsY ? m_CodesB : m_CodesC;
-  if (!reset) return LoadConnection(cell, texts, codes, storedCode, m_bStoredUnit);
+  // Code 0 of a medium side the transformer did not use is no stored choice:
+  // once the user turns the side on it shows the list's first entry.
+  const bool keep = m_bStoredUnit && !(row == 2 && !m_bLoadedMedium && storedCode == 0);
+  if (!reset) return LoadConnection(cell, texts, codes, storedCode, keep);
   cell->pOptions = &texts;
   cell->pOptionValues = &codes;
   cell->nCurSel = 0;

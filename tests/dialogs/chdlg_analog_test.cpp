@@ -471,10 +471,65 @@ TEST_F(AChnlDlgTest, LeavingTheSecondaryValueRecomputesTheRating) {
     EXPECT_EQ(script.Prompts()[0].icon, qxfw::MB_ICONINFORMATION);
     EXPECT_TRUE(HasFocus(d, 6039));
     EXPECT_EQ(Text(d, 6047), "57.735");
+    // The refused value never replaced the shown one: typing that back
+    // leaves the channel's own rating and range.
     TypeCombo(d, 6039, "0.1");
-    EXPECT_EQ(Text(d, 6047), "57.735");  // 100 / sqrt(3) shown in six digits
+    EXPECT_EQ(Text(d, 6047), "57.735");
+    EXPECT_EQ(Text(d, 6100), "100");
+    TypeCombo(d, 6039, "0.11");
+    EXPECT_EQ(Text(d, 6047), "63.5085");  // 110 / sqrt(3) shown in six digits
     EXPECT_EQ(Text(d, 6100), "180");
   });
+}
+
+// A current channel rated apart from its CT's secondary value: leaving the
+// secondary value as it shows keeps the rating and range (an untouched OK
+// changes nothing); a value the user typed, even one typed back to the shown
+// value, or another sensor, sets them, as in the group dialog.
+TEST(AChnlDlgRatingTest, SecondaryValueLeftAsShownKeepsTheChannelsRating) {
+  ScopedMode mode{false};
+  struct Case {
+    const char* what;
+    std::vector<const char*> typed;  // empty: untouched
+    bool otherSensor;                // the line's second CT (1200 / 1) is chosen
+    double wantRated, wantRange;
+  };
+  const Case cases[] = {
+      {"untouched", {}, false, 5, 100},
+      {"typed away and back", {"2", "1"}, false, 1, 40},
+      {"typed", {"2"}, false, 2, 80},
+      {"another sensor", {}, true, 1, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder w;
+    const uint32_t l = w.Line("线路一");
+    const uint32_t ct = w.CT(l, "线路一CT", 0, wir::ROLE_LINE_I1, 600, 1);
+    w.CT(l, "线路一CT2", 0, wir::ROLE_LINE_I1, 1200, 1);
+    CHNL_STRUCT& chnl = w.AChnl(4, ct, wir::Q_IA, "线路一Ia");
+    chnl.dRated = 5;
+    chnl.dRange = 100;
+    const std::vector<uint8_t> before = wirfix::Snapshot(w.File());
+    qxfw::prompt::Script script;
+    CAChnlDlg dlg(&w.File(), 4);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      EXPECT_EQ(Text(d, 6039), "1");
+      Combo(d, 6039)->setFocus();  // the user clicks into the value
+      if (c.otherSensor) Choose(d, 6022, Index(d, 6022, "线路一CT2"));
+      for (const char* t : c.typed) TypeCombo(d, 6039, t);
+      Combo(d, 6039)->setFocus();
+      Press(d, qxfw::IDOK);
+    });
+    for (const auto& p : script.Prompts()) ADD_FAILURE() << p.text;
+    if (c.typed.empty() && !c.otherSensor) {
+      EXPECT_EQ(rc, qxfw::IDCANCEL);
+      EXPECT_EQ(wirfix::Snapshot(w.File()), before);
+    } else {
+      EXPECT_EQ(rc, qxfw::IDOK);
+    }
+    EXPECT_EQ(Val(w.File().GetAChnl(4)->dRated), c.wantRated);
+    EXPECT_EQ(Val(w.File().GetAChnl(4)->dRange), c.wantRange);
+  }
 }
 
 TEST_F(AChnlDlgTest, DeleteAsksAndThenFreesTheChannel) {

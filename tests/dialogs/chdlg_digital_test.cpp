@@ -210,7 +210,6 @@ TEST_F(DChnlDlgTest, UntouchedOkKeepsTheStoredRecord) {
          r.fFreq = 50.0f;
          r.byReserved2[3] = 7;
        }, {}},
-      {"sensor that is gone", [](CHNL_STRUCT& r) { r.dwU2ID = 999; }, {qxfw::IDYES}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +220,46 @@ TEST_F(DChnlDlgTest, UntouchedOkKeepsTheStoredRecord) {
     EXPECT_EQ(RunDialog(dlg, [&](qxfw::Dialog& d) { Press(d, qxfw::IDOK); }), qxfw::IDCANCEL);
     EXPECT_EQ(wirfix::Snapshot(b.File()), before);
     EXPECT_EQ(script.Pending(), 0u);
+  }
+}
+
+// A channel that opens on "no unit" (its sensor or the sensor's owner is
+// gone) keeps no tie once the user confirms that it has none, whether he
+// changed another field or not.
+TEST_F(DChnlDlgTest, YesToNoRelatedUnitDropsTheStoredTie) {
+  const uint32_t orphan = b.CT(0, "无主CT");
+  struct Case {
+    const char* name;
+    uint32_t sensorField;
+    const char* rename;  // null: OK on the fields as they opened
+  };
+  const Case cases[] = {
+      {"sensor that is gone, renamed", 777, "改名"},
+      {"sensor that is gone, untouched", 777, nullptr},
+      {"sensor without an owner, renamed", orphan, "改名"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ch(0).dwU2ID = c.sensorField;
+    ch(0).byU1Type = wir::UNIT_LINE;
+    ch(0).byU1SubType = 1;
+    ch(0).byReserved2[3] = 7;
+    qxfw::prompt::Script script({qxfw::IDYES});
+    CDChnlDlg dlg(&b.File(), 0);
+    const int rc = RunDialog(dlg, [&](qxfw::Dialog& d) {
+      EXPECT_EQ(Text(d, 6018), "〈不关联任何一次设备〉");
+      if (c.rename) Type(d, 6011, c.rename);
+      Press(d, qxfw::IDOK);
+    });
+    EXPECT_EQ(rc, qxfw::IDOK);
+    ASSERT_EQ(script.Prompts().size(), 1u);
+    EXPECT_EQ(script.Prompts()[0].text, "该通道是否与任何一次设备都无关联？");
+    EXPECT_EQ(Val(ch(0).dwU2ID), 0u);
+    EXPECT_EQ(ch(0).byU1Type, 0);
+    EXPECT_EQ(ch(0).byU1SubType, 0);
+    EXPECT_STREQ(ch(0).szName, c.rename ? c.rename : "线路一重合闸");
+    EXPECT_EQ(ch(0).byReserved2[3], 7) << "bytes the dialog does not show stay";
+    std::strcpy(ch(0).szName, "线路一重合闸");
   }
 }
 

@@ -34,6 +34,39 @@ TEST(GeneratorDialog, NewGeneratorOpensWithItsDefaults) {
   });
 }
 
+// A generator without a rated frequency is proposed the system's when that
+// is one of the two power frequencies, else 50 Hz; the channels given to it
+// later take the generator's.
+TEST(GeneratorDialog, MissingFrequencyIsProposedFromTheSystem) {
+  struct Case {
+    double system;
+    float stored;
+    const char* shown;
+    float saved;
+  } const cases[] = {
+      {60.0, 0.0f, "60.00", 60.0f},
+      {50.0, 0.0f, "50.00", 50.0f},
+      {55.0, 0.0f, "50.00", 50.0f},
+      {0.0, 0.5f, "50.00", 50.0f},
+      {60.0, 50.0f, "50.00", 50.0f},  // its own stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    wirfix::WirBuilder b;
+    b.Head().dSysFreq = c.system;
+    UNIT1_STRUCT unit = NewUnit(b.File(), wir::UNIT_GENERATOR);
+    unit.Gen.fRatedFreq = c.stored;
+    CGeneratorParamDlg dlg(&b.File(), &unit);
+    Script script({qxfw::IDYES});
+    const int result = RunDlg(dlg, [&] {
+      EXPECT_EQ(Text(dlg, IDC_GEN_FREQ), c.shown);
+      qxfw::test::Press(dlg, qxfw::IDOK);
+    });
+    ASSERT_EQ(result, qxfw::IDOK);
+    EXPECT_EQ(wirfix::Val(unit.Gen.fRatedFreq), c.saved);
+  }
+}
+
 TEST(GeneratorDialog, GroupCountHidesRowsAndEmptiesTheBranchLists) {
   wirfix::WirBuilder b;
   const uint32_t tr = b.Transformer("1#主变");

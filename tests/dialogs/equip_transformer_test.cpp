@@ -194,6 +194,50 @@ TEST(TransformerDialog, StoredHighSideDSelectsListCForTheOtherSides) {
   EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].byGroup), 110);
 }
 
+// A side that a stored transformer did not use (its connection code 0) and
+// that the user turns on shows and stores the first entry of its list; an
+// unknown code stored there, or a 0 on a side in use, is kept.
+TEST(TransformerDialog, MediumSideTurnedOnGetsAConnection) {
+  struct Case {
+    const char* what;
+    uint8_t subtype, winding, highCode, mediumCode;
+    int chosen;  // winding type chosen, 0: none
+    const char* shown;
+    uint8_t stored;
+  } const cases[] = {
+      {"main, two to three", wir::TRN_MAIN, wir::WIND_TWO, 101, 0, wir::WIND_THREE, "Y12(Y0)", 110},
+      {"main, two to auto", wir::TRN_MAIN, wir::WIND_TWO, 101, 0, wir::WIND_AUTO, "Y12(Y0)", 110},
+      {"main, high side D", wir::TRN_MAIN, wir::WIND_TWO, 102, 0, wir::WIND_THREE, "Y1", 130},
+      {"station service, two to three", wir::TRN_STATION, wir::WIND_TWO, 101, 0, wir::WIND_THREE, "Y12(Y0)", 110},
+      {"unknown code kept", wir::TRN_MAIN, wir::WIND_TWO, 101, 99, wir::WIND_THREE, "", 99},
+      {"0 on a side in use kept", wir::TRN_MAIN, wir::WIND_THREE, 101, 0, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wirfix::WirBuilder b;
+    const uint32_t tr = b.Transformer("1#变", c.subtype, c.winding);
+    TRN_SIDE& mv = b.U1(tr).Trn.Side[wir::TRN_SIDE_MV];
+    mv = TRN_SIDE{};
+    mv.byGroup = c.mediumCode;
+    b.U1(tr).Trn.Side[wir::TRN_SIDE_HV].byGroup = c.highCode;
+    b.U1(tr).Trn.Side[wir::TRN_SIDE_LV].byGroup = c.highCode == 101 ? 111 : 131;
+    UNIT1_STRUCT unit = *b.File().GetUnit1(tr);
+    std::unique_ptr<CTrnParamDlg> dlg;
+    if (c.subtype == wir::TRN_MAIN) dlg = std::make_unique<CMainTrnParamDlg>(&b.File(), &unit);
+    else dlg = std::make_unique<CAuxTrnParamDlg>(&b.File(), &unit);
+    Script script;
+    const int result = RunDlg(*dlg, [&] {
+      if (c.chosen) ChooseWinding(*dlg, c.chosen);
+      EXPECT_EQ(WCell(*dlg, 2, 3), c.shown);
+      qxfw::test::Press(*dlg, qxfw::IDOK);
+    });
+    for (const auto& p : script.Prompts()) ADD_FAILURE() << p.text;
+    ASSERT_EQ(result, qxfw::IDOK);
+    EXPECT_EQ(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].byGroup), c.stored);
+    EXPECT_GT(wirfix::Val(unit.Trn.Side[wir::TRN_SIDE_MV].dRatedU), 0.0);
+  }
+}
+
 TEST(TransformerDialog, StationAndExcitationTransformerDefaultsAndWrites) {
   {
     wirfix::WirBuilder b;

@@ -363,6 +363,51 @@ TEST_F(AnalogList, DialogOkRefillsAndMarksTheDocument) {
   EXPECT_EQ(Cell(AC(), 4, 1), FromGbk("新名"));
 }
 
+// The toolbar's group command opens the channels of the selected row's
+// group of four as what they are: a configured three-phase set whose fourth
+// channel is free or belongs elsewhere as that set of three.
+TEST_F(AnalogList, GroupCommandOpensAThreePhaseSetWithoutResidualAsThree) {
+  SmallConfig c;
+  c.b.AChnl(12, c.ct, wir::Q_IA, "Ia2");
+  c.b.AChnl(13, c.ct, wir::Q_IB, "Ib2");
+  c.b.AChnl(14, c.ct, wir::Q_IC, "Ic2");
+  c.b.AChnl(11, c.pt, wir::Q_UA, "Ua3");  // channels 8 to 11 are no set
+  OpenConfig(c.b);
+  ShowTab(2);
+  std::vector<std::pair<int, int>> calls;
+  ChannelDialogStandIn standIn([&calls](ChannelDialog d, CWIRFile&, int first, int count) {
+    EXPECT_EQ(d, ChannelDialog::AnalogGroup);
+    calls.emplace_back(first, count);
+    return qxfw::IDCANCEL;
+  });
+  struct Case {
+    int row;
+    int first, count;
+  };
+  const Case cases[] = {
+      {0, 0, 3},    // Ua Ub Uc, channel 3 free
+      {3, 0, 3},    // the free fourth itself
+      {6, 4, 4},    // Ia Ib Ic 3I0
+      {9, 8, 4},    // no set: the group of four
+      {13, 12, 3},  // Ia Ib Ic, channel 15 free
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.row);
+    calls.clear();
+    Select(AC(), k.row);
+    ASSERT_TRUE(Command(ID_CHANNEL_GROUP));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(k.first, k.count));
+  }
+  // The fourth channel of another set: the three still open as three.
+  *Wir().GetAChnl(3) = *Wir().GetAChnl(11);
+  calls.clear();
+  Select(AC(), 1);
+  ASSERT_TRUE(Command(ID_CHANNEL_GROUP));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(0, 3));
+}
+
 TEST_F(AnalogList, CancelledDialogsChangeNothing) {
   SmallConfig c;
   OpenConfig(c.b);

@@ -666,6 +666,63 @@ TEST_F(SysForm, TypedButUncommittedEditsMakeTheCloseAsk) {
   EXPECT_TRUE(qxfw::IsWindow(Frame()->GetSafeHwnd()));
 }
 
+// Typed text marks the document only while it differs from the value it
+// would replace: typed back, or retyped as it was, it marks nothing, and
+// leaving the edit commits nothing either.
+TEST_F(SysForm, TypedTextBackToTheStoredValueLeavesTheDocumentUnmodified) {
+  wirfix::WirBuilder b;
+  b.Head().fZeroDrift = 10.0f;
+  Open(WriteFile(b, "sysform_typed_back.wirf"), kEdit);
+  ASSERT_FALSE(Doc()->IsModified());
+  AltHash();
+  struct Case {
+    int id;
+    QString typed;  // then Backspace when `backspace`
+    bool backspace;
+  };
+  const QString recorder = Edit(IDC_SYS_RECORDER)->text();
+  const QString station = Edit(IDC_SYS_STATION)->text();
+  const Case cases[] = {
+      {IDC_SYS_RECORDER, recorder + "x", true},
+      {IDC_SYS_STATION, station, false},
+      {IDC_SYS_STATION, station + " ", false},
+      {IDC_SYS_THRESHOLD, "10.0", false},
+  };
+  const std::vector<uint8_t> before = wirfix::Snapshot(*Doc()->GetWIRFile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Type(c.id, c.typed);
+    if (c.backspace) {
+      EXPECT_TRUE(Doc()->IsModified()) << "differs while the x is there";
+      QTest::keyClick(Edit(c.id), Qt::Key_Backspace);
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(g_bChanged, 0);
+    Edit(c.id == IDC_SYS_RECORDER ? IDC_SYS_STATION_NO : IDC_SYS_RECORDER)->setFocus();
+    Drain();
+    EXPECT_FALSE(Doc()->IsModified());
+  }
+  EXPECT_EQ(wirfix::Snapshot(*Doc()->GetWIRFile()), before);
+  Script script;
+  qxfw::SendMessage(Frame()->GetSafeHwnd(), qxfw::WM_CLOSE);
+  Drain();
+  EXPECT_TRUE(script.Prompts().empty());
+}
+
+// A change made elsewhere while typed text was pending stays a change when
+// the text is typed back.
+TEST_F(SysForm, TypedBackTextKeepsAChangeMadeMeanwhile) {
+  wirfix::WirBuilder b;
+  Open(WriteFile(b, "sysform_typed_meanwhile.wirf"), kEdit);
+  const QString recorder = Edit(IDC_SYS_RECORDER)->text();
+  Type(IDC_SYS_RECORDER, recorder + "x");
+  ASSERT_TRUE(Doc()->IsModified());
+  ASSERT_TRUE(Frame()->ExecuteCommand(ID_TOGGLE_MARK));
+  QTest::keyClick(Edit(IDC_SYS_RECORDER), Qt::Key_Backspace);
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(g_bChanged, 1);
+}
+
 TEST_F(SysForm, ProgramFillsAreNoUserChange) {
   wirfix::WirBuilder b;
   Open(WriteFile(b, "sysform_fill.wirf"), kEdit);

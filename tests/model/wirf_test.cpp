@@ -287,6 +287,32 @@ TEST(Wirf, RoundTripKeepsEveryByteButTheSaveTime) {
   EXPECT_EQ(n, 16u);
 }
 
+// Save drops the sensors that have neither an owner nor a channel; a map
+// whose entries all named such a sensor is then derived from the channels,
+// as reading derives a file's empty map: save, read and save give one file.
+TEST(Wirf, MapEmptiedBySavingIsDerivedAsReadingDerivesIt) {
+  WirBuilder b;
+  const uint32_t bus = b.Bus("1#母线");
+  const uint32_t pt = b.PT(bus, "1#母线PT", 0, wir::ROLE_BUS_U);
+  b.AChnl(0, pt, wir::Q_UA, "Ua");
+  const uint32_t orphan = b.PT(0, "无主PT");
+  b.Map(0, bus, orphan, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE);
+  b.File().Update();
+  ASSERT_EQ(b.File().GetCount(12), 1);
+  std::vector<uint8_t> first, second;
+  {
+    wirfix::FixedSaveTime t(1000);
+    first = SaveImage(b.File());
+    second = SaveImage(*ReadImage(first));
+  }
+  EXPECT_TRUE(SameButSaveTime(first, second));
+  std::unique_ptr<CWIRFile> read = ReadImage(first);
+  ASSERT_EQ(read->GetCount(12), 1);
+  const U1U2CH_MAP e = static_cast<const U1U2CH_MAP*>(read->GetUnit(12))[0];
+  EXPECT_EQ(Val(e.dwU2ID), pt);
+  EXPECT_EQ(Val(e.wChnl), 0);
+}
+
 TEST(Wirf, SaveByPathStoresTheFileTime) {
   TempDir dir;
   const std::string path = dir.File("t.wirf");
