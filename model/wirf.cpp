@@ -350,8 +350,11 @@ uint32_t CWIRFile::GetSize() {
 }
 
 int CWIRFile::Save(qxcore::File& file) {
+  // A map that these clean-ups empty would be derived from the channels when
+  // the file is read: derived here, the object holds what the file gives.
+  const bool hadMap = !m_Maps.empty();
   CleanU2();
-  U1U2CHMapClean();
+  if (U1U2CHMapClean() == 0 && hadMap) U1U2CHMapFill();
   const bool withMap = wir::RTypeWritesMap(m_Head.wRType);
   if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))
     return 0;

@@ -319,7 +319,7 @@ void CU1ChnlsDlg::SavePhaseGrid() {
       }
     }
   }
-  if (changed) m_pWIRFile->U1U2CHMapClean();
+  if (changed) CleanChannelMap(*m_pWIRFile);
 }
 
 void CU1ChnlsDlg::SaveSingleGrid() {
@@ -352,7 +352,7 @@ void CU1ChnlsDlg::SaveSingleGrid() {
     // The position holds one channel, under either code of its pair.
     if (const uint8_t other = PairedCode(e.byCode)) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, other);
   }
-  if (changed) m_pWIRFile->U1U2CHMapClean();
+  if (changed) CleanChannelMap(*m_pWIRFile);
 }
 
 void CU1ChnlsDlg::OnOK() {

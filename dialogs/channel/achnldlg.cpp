@@ -380,7 +380,7 @@ void CAChnlDlg::OnExpert() {
 void CAChnlDlg::OnDelete() {
   if (MessageBox("确认将要删除该通道的数据！", "", qxfw::MB_YESNO | qxfw::MB_ICONQUESTION) == qxfw::IDNO) return;
   std::memset(m_pChnl, 0, sizeof *m_pChnl);
-  m_pFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pFile);
   EndDialog(qxfw::IDOK);
 }
 
@@ -511,6 +511,7 @@ void CAChnlDlg::OnOK() {
   }
 
   chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, s.dwID);
+  std::vector<U1U2CH_MAP> chosen;
   if (unit && m_pPos) {
     U1U2CH_MAP entry{};
     entry.wChnl = static_cast<uint16_t>(m_nChnl);
@@ -524,6 +525,7 @@ void CAChnlDlg::OnOK() {
     // side with one) gives the sensor its role but no entry yet; the entry
     // follows from the role once the unit has that branch.
     if (m_pFile->U1U2CHMapIsValid(&entry)) {
+      chosen.push_back(entry);
       if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
         e->wChnl = entry.wChnl;
         e->dwU2ID = entry.dwU2ID;
@@ -534,5 +536,6 @@ void CAChnlDlg::OnOK() {
   } else {
     m_pFile->U1U2CHMapFill();
   }
+  if (!chnldlg::CleanMapKeeping(*m_pFile, chosen)) MessageBox(chnldlg::kMapNotKept, "", qxfw::MB_ICONINFORMATION);
   EndDialog(qxfw::IDOK);
 }

@@ -393,7 +393,7 @@ void CAChnlGroupDlg::OnDelete() {
       qxfw::IDNO)
     return;
   std::memset(m_pChnls, 0, sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount));
-  m_pFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pFile);
   EndDialog(qxfw::IDOK);
 }
 
@@ -526,6 +526,7 @@ void CAChnlGroupDlg::OnOK() {
   for (int i = 0; i < m_nCount; ++i)
     chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? s.dwID : 0);
 
+  std::vector<U1U2CH_MAP> chosen;
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
     auto store = [&](int i, uint16_t role, uint16_t group) {
@@ -533,6 +534,7 @@ void CAChnlGroupDlg::OnOK() {
       if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, role, group, code)) {
         e->wChnl = static_cast<uint16_t>(m_nFirst + i);
         e->dwU2ID = s.dwID;
+        if (m_pFile->U1U2CHMapIsValid(e)) chosen.push_back(*e);
         return;
       }
       U1U2CH_MAP entry{};
@@ -544,6 +546,7 @@ void CAChnlGroupDlg::OnOK() {
       entry.dwU1ID = unitID;
       entry.dwU2ID = s.dwID;
       m_pFile->U1U2CHMapSave(entry);
+      if (m_pFile->U1U2CHMapIsValid(&entry)) chosen.push_back(entry);
     };
     for (int i = 0; i < 3; ++i)
       if (m_pGrid->GetCell(i + 1, 0)->nImage != 0) store(i, m_pPos->wCode, m_pPos->wGroup);
@@ -555,6 +558,6 @@ void CAChnlGroupDlg::OnOK() {
     m_pFile->U1U2CHMapFill();
   }
   // Rows unticked in this OK leave entries on channels no longer in use.
-  m_pFile->U1U2CHMapClean();
+  if (!chnldlg::CleanMapKeeping(*m_pFile, chosen)) MessageBox(chnldlg::kMapNotKept, "", qxfw::MB_ICONINFORMATION);
   EndDialog(qxfw::IDOK);
 }

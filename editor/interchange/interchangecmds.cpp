@@ -66,7 +66,7 @@ bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSetup& setup, QWidge
   ImportCtrlBlockIni(stream, wir, mode);
   // Imported definitions replace channels that the map may name for their
   // old sensor or kind, and freed channels can carry no entry.
-  wir.U1U2CHMapClean();
+  CleanChannelMap(wir);
   return true;
 }
 
