@@ -230,7 +230,8 @@ std::string CheckSaveReadSave(CWIRFile& f) {
       for (const wirfix::MapKey& k : a)
         if (!std::binary_search(b.begin(), b.end(), k))
           s << "; " << what << " unit " << std::get<0>(k) << " role " << std::get<1>(k) << " kind " << std::get<2>(k)
-            << " code " << std::get<3>(k) << " channel " << std::get<4>(k) << " sensor " << std::get<5>(k);
+            << " code " << std::get<3>(k) << " channel " << std::get<4>(k) << " sensor " << std::get<5>(k)
+            << (std::get<6>(k) ? " reversed" : "");
     };
     show("held only:", held, back);
     show("read only:", back, held);
