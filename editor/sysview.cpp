@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/codetexts.h"
 #include "common/textutil.h"
+#include "dialogs/channel/chnlutil.h"
 #include "editor/acview.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
@@ -559,6 +561,15 @@ qxfw::BOOL CSYSView::CommitFields(qxfw::BOOL hide) {
   if (std::memcmp(&merged, head, sizeof merged) != 0) {
     const uint8_t oldA = head->nADSP, oldD = head->nDDSP;
     const uint16_t oldAC = head->nAC, oldDC = head->nDC;
+    const uint16_t oldType = head->wRType;
+    // The entries held before a change of the recorder type, to tell the
+    // user of those that the new type's files cannot keep.
+    std::vector<U1U2CH_MAP> held;
+    if (merged.wRType != oldType) {
+      const auto* entries = static_cast<const U1U2CH_MAP*>(m_pWIRFile->GetUnit(12));
+      for (int i = 0, n = m_pWIRFile->GetCount(12); entries && i < n; ++i)
+        if (m_pWIRFile->U1U2CHMapIsValid(&entries[i])) held.push_back(entries[i]);
+    }
     *head = merged;
     if (merged.nADSP != oldA || merged.nDDSP != oldD) {
       head->nADSP = oldA;
@@ -577,6 +588,16 @@ qxfw::BOOL CSYSView::CommitFields(qxfw::BOOL hide) {
         CleanChannelMap(*m_pWIRFile);
       }
       if (m_pDoc) m_pDoc->RefreshChannelViews();
+    }
+    if (merged.wRType != oldType) {
+      // The recorder type decides whether its files keep the map: the map
+      // held becomes the one the saved file reads back with. Entries that
+      // fewer boards took away are no choice the type drops.
+      held.erase(std::remove_if(held.begin(), held.end(),
+                                [this](const U1U2CH_MAP& e) { return e.wChnl >= m_pWIRFile->GetCount(3); }),
+                 held.end());
+      if (!chnldlg::CleanMapKeeping(*m_pWIRFile, held)) MessageBox(chnldlg::kMapNotKept, "", MB_ICONINFORMATION);
+      if (m_pDoc && merged.nADSP == oldA && merged.nDDSP == oldD) m_pDoc->RefreshChannelViews();
     }
     if (m_pDoc) {
       m_pDoc->SetModifiedFlag(true);

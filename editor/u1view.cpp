@@ -472,7 +472,7 @@ void CU1View::OnModifyUnit() {
   if (ContentOf(*m_pWIRFile) == before) return;
   m_pWIRFile->CleanU2();
   FillUnitList();
-  m_pWIRFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pWIRFile);
   m_pWIRFile->U1U2CHMapFill();
   FillMapList();
   if (m_pDoc) {
@@ -502,7 +502,7 @@ void CU1View::OnDeleteUnit() {
     const auto* s = static_cast<const UNIT2_STRUCT*>(m_pWIRFile->GetUnit(2));
     if (s && i < m_pWIRFile->GetCount(2) && !m_pWIRFile->GetUnit1(s[i].dwOwner)) m_pWIRFile->RemoveUnit(s[i].dwID);
   }
-  m_pWIRFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pWIRFile);
   FillMapList();
   FillUnitList();
   if (m_pDoc) {

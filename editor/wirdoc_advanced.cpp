@@ -140,6 +140,7 @@ void CWIRDoc::OnU2List() {
   // The user's deletions are done again on the document: the copy's own
   // tidying stays out of it.
   for (uint32_t id : deleted) m_WIRFile.RemoveUnit(id);
+  CleanChannelMap(m_WIRFile);
   SetModifiedFlag(true);
   RefreshChannelViews();
 }

@@ -209,8 +209,38 @@ void CWIRView::OnUpdateChangesConfig(CmdUI& ui) { ui.Enable(!IsViewingMode()); }
 
 void CWIRView::OnUpdateNeedsRow(CmdUI& ui) { ui.Enable(GetSelectedRecord() != nullptr); }
 
+CWIRView::EditSource CWIRView::EditSource::Of(CWIRFile& f, uint32_t id, bool unitsToo) {
+  EditSource s;
+  if (const UNIT2_STRUCT* u2 = id ? f.GetUnit2(id) : nullptr) {
+    s.what = Sensor;
+    s.kind = u2->byKind;
+    s.owner = u2->dwOwner;
+    s.name = wir::FieldText(u2->szName);
+  } else if (const UNIT1_STRUCT* u1 = id && unitsToo ? f.GetUnit1(id) : nullptr) {
+    s.what = Unit;
+    s.kind = u1->byType;
+    s.name = wir::FieldText(u1->szName);
+  }
+  return s;
+}
+
+bool CWIRView::EditSource::StillNamedBy(CWIRFile& f, uint32_t id) const {
+  if (what == Sensor) {
+    const UNIT2_STRUCT* u2 = f.GetUnit2(id);
+    return u2 && u2->byKind == kind && u2->dwOwner == owner && wir::FieldText(u2->szName) == name;
+  }
+  if (what == Unit) {
+    const UNIT1_STRUCT* u1 = f.GetUnit1(id);
+    return u1 && !f.GetUnit2(id) && u1->byType == kind && wir::FieldText(u1->szName) == name;
+  }
+  return false;
+}
+
 void CWIRView::OnEditCopy() {
-  if (const CHNL_STRUCT* rec = GetSelectedRecord()) std::memcpy(&m_EditBuffer, rec, sizeof m_EditBuffer);
+  if (const CHNL_STRUCT* rec = GetSelectedRecord()) {
+    std::memcpy(&m_EditBuffer, rec, sizeof m_EditBuffer);
+    m_EditSource = EditSource::Of(*WIRFile(), rec->dwU2ID, !IsAnalogList());
+  }
 }
 
 void CWIRView::ClearRecord(CHNL_STRUCT* record) {
@@ -246,13 +276,13 @@ void CWIRView::OnEditPaste() {
   if (!rec) return;
   const uint32_t oldSensorID = rec->byUsed ? rec->dwU2ID : 0;
   std::memcpy(rec, &m_EditBuffer, sizeof *rec);
-  // The copied channel may name a sensor removed since, whose ID a save let
-  // the counter fall below: no new record may take that ID over.
-  ZA2VOZI_HEAD* head = WIRFile()->GetHead();
-  if (rec->byUsed && rec->dwU2ID > head->dwUID) head->dwUID = rec->dwU2ID;
+  // The ID names what the channel was copied from only while that record is
+  // still there: a removed sensor's ID may since have gone to another one.
+  if (!m_EditSource.StillNamedBy(*WIRFile(), rec->dwU2ID)) rec->dwU2ID = 0;
   FillList();
   if (IsAnalogList()) {
     chnldlg::DropStaleEntries(*WIRFile(), static_cast<int>(rec - WIRFile()->GetAChnl(0)), oldSensorID, rec->dwU2ID);
+    CleanChannelMap(*WIRFile());
     WIRFile()->U1U2CHMapFill();
   }
   m_pDoc->SetModifiedFlag(true);

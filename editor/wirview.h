@@ -10,6 +10,7 @@
 // derived list's one-channel command (Ctrl+Return its group command).
 #include <QIcon>
 #include <QList>
+#include <string>
 #include <vector>
 
 #include "model/records.h"
@@ -90,6 +91,19 @@ class CWIRView : public qxfw::ListView {
   CWIRDoc* m_pDoc = nullptr;
   QTreeWidget* m_pList = nullptr;  // null until the first initial update
   CHNL_STRUCT m_EditBuffer{};      // the record last copied or cut in this list
+  // What the buffer's sensor field named when it was copied: a sensor, or
+  // (a digital channel of a unit without sensors) a unit, told apart from
+  // any record that later takes the same ID by its kind, owner and name.
+  struct EditSource {
+    enum What : uint8_t { Nothing, Sensor, Unit } what = Nothing;
+    uint8_t kind = 0;  // the sensor's kind, the unit's type
+    uint32_t owner = 0;
+    std::string name;
+    static EditSource Of(CWIRFile& f, uint32_t id, bool unitsToo);
+    // True when `id` still names that record in `f`.
+    bool StillNamedBy(CWIRFile& f, uint32_t id) const;
+  };
+  EditSource m_EditSource;
   std::vector<QIcon> m_RowImages;
   QList<QTreeWidgetItem*> m_NewRows;  // rows of the refill under way
 

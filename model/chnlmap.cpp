@@ -144,6 +144,15 @@ int CWIRFile::U1U2CHMapClean() {
 }
 
 void CleanChannelMap(CWIRFile& f) {
+  if (!wir::RTypeWritesMap(f.GetRType())) {
+    // The file keeps no map and is read with the one its channels give:
+    // that is the map to hold. Every entry is dropped by naming a channel
+    // that does not exist, and the map is derived afresh.
+    auto* entries = static_cast<U1U2CH_MAP*>(f.GetUnit(12));
+    for (int i = 0, n = f.GetCount(12); entries && i < n; ++i) entries[i].wChnl = 0xFFFF;
+    f.U1U2CHMapFill();
+    return;
+  }
   if (f.U1U2CHMapClean() == 0) f.U1U2CHMapFill();
 }
 

@@ -23,7 +23,9 @@ uint16_t DerivedRole(uint8_t unitType, uint8_t kind, uint8_t side, uint8_t zsCod
 std::vector<uint8_t> ContentOf(CWIRFile& f);
 // Drops the map entries that are no longer valid after an edit; a map left
 // empty is derived from the channels again, as reading a file with an empty
-// map does, so that what is saved reads back as it is held.
+// map does, so that what is saved reads back as it is held. For the recorder
+// types whose files carry no map the whole map is derived from the channels,
+// as reading such a file does.
 void CleanChannelMap(CWIRFile& f);
 
 // Records 0..7: {1,0,0} 1, {-1,0,0} 1, {1,-1,0} 1/sqrt3, {-1,1,0} 1/sqrt3,

@@ -356,11 +356,10 @@ uint32_t CWIRFile::GetSize() {
 }
 
 int CWIRFile::Save(qxcore::File& file) {
-  CleanU2();
-  // Entries naming a sensor dropped here go too; a map that this empties is
-  // derived from the channels, as reading derives a file's empty map, so
-  // that the file reads back as it was saved.
+  // A map that these clean-ups empty would be derived from the channels when
+  // the file is read: derived here, the object holds what the file gives.
   const bool hadMap = !m_Maps.empty();
+  CleanU2();
   if (U1U2CHMapClean() == 0 && hadMap) U1U2CHMapFill();
   const bool withMap = wir::RTypeWritesMap(m_Head.wRType);
   if (m_Units.size() > UINT16_MAX || m_Sensors.size() > UINT16_MAX || (withMap && m_Maps.size() > UINT16_MAX))

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/mode.h"
+#include "model/internal.h"
 #include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "ui_648_u1chnls.h"
@@ -320,7 +321,7 @@ void CU1ChnlsDlg::SavePhaseGrid() {
       }
     }
   }
-  if (changed) m_pWIRFile->U1U2CHMapClean();
+  if (changed) CleanChannelMap(*m_pWIRFile);
 }
 
 void CU1ChnlsDlg::SaveSingleGrid() {
@@ -353,7 +354,7 @@ void CU1ChnlsDlg::SaveSingleGrid() {
     // The position holds one channel, under either code of its pair.
     if (const uint8_t other = PairedCode(e.byCode)) Unmap(*m_pWIRFile, unit, e.wRole, e.wKind, other);
   }
-  if (changed) m_pWIRFile->U1U2CHMapClean();
+  if (changed) CleanChannelMap(*m_pWIRFile);
 }
 
 void CU1ChnlsDlg::OnOK() {

@@ -11,6 +11,7 @@
 #include "common/textutil.h"
 #include "dialogs/channel/chnlutil.h"
 #include "dialogs/sensorpos.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
 #include "platform/ui/gbk.h"
@@ -372,7 +373,7 @@ void CAChnlDlg::OnExpert() {
 void CAChnlDlg::OnDelete() {
   if (MessageBox("确认将要删除该通道的数据！", "", qxfw::MB_YESNO | qxfw::MB_ICONQUESTION) == qxfw::IDNO) return;
   std::memset(m_pChnl, 0, sizeof *m_pChnl);
-  m_pFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pFile);
   EndDialog(qxfw::IDOK);
 }
 
@@ -479,26 +480,30 @@ bool CAChnlDlg::SaveChannel(const UNIT1_STRUCT* unit, uint8_t code, uint32_t sen
 
 void CAChnlDlg::UpdateMap(const UNIT1_STRUCT* unit, uint32_t oldSensorID, uint32_t sensorID) {
   chnldlg::DropStaleEntries(*m_pFile, m_nChnl, oldSensorID, sensorID);
-  if (!unit || !m_pPos) {
-    m_pFile->U1U2CHMapFill();
-    return;
-  }
-  U1U2CH_MAP entry{};
-  entry.wChnl = static_cast<uint16_t>(m_nChnl);
-  entry.wRole = m_pPos->wCode;
-  entry.wKind = m_pPos->wGroup;
-  entry.byCode = m_Chnl.byCode;
-  entry.byReversed = 0;
-  entry.dwU1ID = unit->dwID;
-  entry.dwU2ID = sensorID;
-  // A position the unit cannot hold as configured (a second branch of a
-  // side with one) gives the sensor its role but no entry yet; the entry
-  // follows from the role once the unit has that branch.
-  if (!m_pFile->U1U2CHMapIsValid(&entry)) return;
-  if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
-    e->wChnl = entry.wChnl;
-    e->dwU2ID = entry.dwU2ID;
+  std::vector<U1U2CH_MAP> chosen;
+  if (unit && m_pPos) {
+    U1U2CH_MAP entry{};
+    entry.wChnl = static_cast<uint16_t>(m_nChnl);
+    entry.wRole = m_pPos->wCode;
+    entry.wKind = m_pPos->wGroup;
+    entry.byCode = m_Chnl.byCode;
+    entry.byReversed = 0;
+    entry.dwU1ID = unit->dwID;
+    entry.dwU2ID = sensorID;
+    // A position the unit cannot hold as configured (a second branch of a
+    // side with one) gives the sensor its role but no entry yet; the entry
+    // follows from the role once the unit has that branch.
+    if (m_pFile->U1U2CHMapIsValid(&entry)) {
+      chosen.push_back(entry);
+      if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(entry.dwU1ID, entry.wRole, entry.wKind, entry.byCode)) {
+        e->wChnl = entry.wChnl;
+        e->dwU2ID = entry.dwU2ID;
+      } else {
+        m_pFile->U1U2CHMapSave(entry);
+      }
+    }
   } else {
-    m_pFile->U1U2CHMapSave(entry);
+    m_pFile->U1U2CHMapFill();
   }
+  if (!chnldlg::CleanMapKeeping(*m_pFile, chosen)) MessageBox(chnldlg::kMapNotKept, "", qxfw::MB_ICONINFORMATION);
 }

@@ -373,7 +373,7 @@ void CAChnlGroupDlg::OnDelete() {
       qxfw::IDNO)
     return;
   std::memset(m_pChnls, 0, sizeof(CHNL_STRUCT) * static_cast<size_t>(m_nCount));
-  m_pFile->U1U2CHMapClean();
+  CleanChannelMap(*m_pFile);
   EndDialog(qxfw::IDOK);
 }
 
@@ -498,6 +498,7 @@ void CAChnlGroupDlg::UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSen
   for (int i = 0; i < m_nCount; ++i)
     chnldlg::DropStaleEntries(*m_pFile, m_nFirst + i, oldSensors[i], m_Chnls[i].byUsed ? sensorID : 0);
 
+  std::vector<U1U2CH_MAP> chosen;
   if (unit && m_pPos) {
     const uint32_t unitID = unit->dwID;
     auto store = [&](int i, uint16_t role, uint16_t group) {
@@ -505,6 +506,7 @@ void CAChnlGroupDlg::UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSen
       if (U1U2CH_MAP* e = m_pFile->U1U2CHMapGet(unitID, role, group, code)) {
         e->wChnl = static_cast<uint16_t>(m_nFirst + i);
         e->dwU2ID = sensorID;
+        if (m_pFile->U1U2CHMapIsValid(e)) chosen.push_back(*e);
         return;
       }
       U1U2CH_MAP entry{};
@@ -516,6 +518,7 @@ void CAChnlGroupDlg::UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSen
       entry.dwU1ID = unitID;
       entry.dwU2ID = sensorID;
       m_pFile->U1U2CHMapSave(entry);
+      if (m_pFile->U1U2CHMapIsValid(&entry)) chosen.push_back(entry);
     };
     for (int i = 0; i < 3; ++i)
       if (Ticked(i + 1)) store(i, m_pPos->wCode, m_pPos->wGroup);
@@ -527,5 +530,5 @@ void CAChnlGroupDlg::UpdateMap(const UNIT1_STRUCT* unit, const uint32_t (&oldSen
     m_pFile->U1U2CHMapFill();
   }
   // Rows unticked in this OK leave entries on channels no longer in use.
-  m_pFile->U1U2CHMapClean();
+  if (!chnldlg::CleanMapKeeping(*m_pFile, chosen)) MessageBox(chnldlg::kMapNotKept, "", qxfw::MB_ICONINFORMATION);
 }

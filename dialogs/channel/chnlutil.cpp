@@ -302,4 +302,16 @@ void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t n
   file.U1U2CHMapClean();
 }
 
+bool CleanMapKeeping(CWIRFile& file, const std::vector<U1U2CH_MAP>& chosen) {
+  CleanChannelMap(file);
+  for (const U1U2CH_MAP& c : chosen) {
+    const U1U2CH_MAP* e = file.U1U2CHMapGet(c.dwU1ID, c.wRole, c.wKind, c.byCode);
+    if (!e || e->wChnl != c.wChnl) return false;
+  }
+  return true;
+}
+
+const char* const kMapNotKept =
+    "当前录波器型号的配线文件不保存通道映射，所选的通道对应关系不能保留：映射将按各通道的互感器自动生成。";
+
 }  // namespace chnldlg

@@ -207,4 +207,11 @@ bool SaveSensor(CWIRFile& file, UNIT2_STRUCT& s, const UNIT2_STRUCT* stored);
 // the old sensor's unit. Entries that no longer fit go as well.
 void DropStaleEntries(CWIRFile& file, int chnl, uint32_t oldSensorID, uint32_t newSensorID);
 
+// Ends an edit of the map with its one clean-up (CleanChannelMap). True when
+// every entry of `chosen` is still held on its channel; the files of some
+// recorder types keep no map, and there the channels decide.
+bool CleanMapKeeping(CWIRFile& file, const std::vector<U1U2CH_MAP>& chosen);
+// What the user is told, once, when the clean-up gave up entries they chose.
+extern const char* const kMapNotKept;
+
 }  // namespace chnldlg

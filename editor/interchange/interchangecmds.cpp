@@ -11,6 +11,7 @@
 #include "editor/interchange/ctrlblockini.h"
 #include "editor/interchange/extfile.h"
 #include "editor/interchange/filestream.h"
+#include "model/internal.h"
 #include "model/wirfile.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
@@ -121,7 +122,7 @@ bool RunCtrlBlockImport(CWIRFile& wir, const CtrlBlockImportSetup& setup, QWidge
   ImportCtrlBlockIni(stream, wir, mode);
   // Imported definitions replace channels that the map may name for their
   // old sensor or kind, and freed channels can carry no entry.
-  wir.U1U2CHMapClean();
+  CleanChannelMap(wir);
   return true;
 }
 

@@ -190,10 +190,12 @@ TEST_F(AnalogList, FreeingTheLastMappedChannelGivesItsRoleToTheOtherAsReadingWou
   }
 }
 
-// The copied channel outlives its sensor and a save that lowered the ID
-// counter below the sensor's ID: pasting it keeps that ID from being handed
-// out again, so that no new sensor takes over the pasted channel.
-TEST_F(AnalogList, PastingAChannelOfARemovedSensorKeepsItsIDFromNewRecords) {
+// The channel was copied from the line's CT. The line and the channel are
+// deleted and a save lets the ID counter fall, so the voltage transformer of
+// a new bus takes the CT's ID: the pasted channel keeps its name and values
+// but names no sensor, and gets no map entry. While the CT is there, a paste
+// keeps naming it.
+TEST_F(AnalogList, PasteNamesTheCopiedSensorOnlyWhileItIsThatSensor) {
   wirfix::WirBuilder b(wir::RT_RE3R, 1, 1);
   const uint32_t line = b.Line("L1");
   const uint32_t ct = b.CT(line, "L1CT", 0, wir::ROLE_LINE_I1);
@@ -202,24 +204,36 @@ TEST_F(AnalogList, PastingAChannelOfARemovedSensorKeepsItsIDFromNewRecords) {
   ShowTab(2);
   Select(AC(), 4);
   ASSERT_TRUE(Command(ID_EDIT_COPY));
+  Select(AC(), 12);
+  ASSERT_TRUE(Command(ID_EDIT_PASTE));
+  EXPECT_EQ(wirfix::Val(Wir().GetAChnl(12)->dwU2ID), ct);
+  Select(AC(), 12);
+  ASSERT_TRUE(Command(ID_EDIT_CUT));
+  Select(AC(), 4);
   qxfw::prompt::Script script({qxfw::IDYES});
   ASSERT_TRUE(Command(ID_EDIT_DELETE));
   Wir().RemoveUnit(ct);
   Wir().RemoveUnit(line);
   ASSERT_TRUE(Command(ID_FILE_SAVE));
-  ASSERT_LT(wirfix::Val(Wir().GetHead()->dwUID), ct);  // nothing names the sensor now
+  ASSERT_LT(wirfix::Val(Wir().GetHead()->dwUID), ct);  // nothing names the CT now
+  UNIT1_STRUCT bus{};
+  bus.byType = wir::UNIT_BUS;
+  wir::SetName(bus.szName, "2#母线");
+  ASSERT_TRUE(Wir().SaveUnit(bus));
+  UNIT2_STRUCT pt{};
+  pt.byKind = wir::SENSOR_PT;
+  pt.byRole = wir::ROLE_BUS_U;
+  pt.dwOwner = bus.dwID;
+  wir::SetName(pt.szName, "2#母线PT");
+  ASSERT_TRUE(Wir().SaveUnit(pt));
+  ASSERT_EQ(wirfix::Val(pt.dwID), ct) << "the fixture hands the CT's ID to the PT";
   Select(AC(), 8);
   ASSERT_TRUE(Command(ID_EDIT_PASTE));
-  ASSERT_EQ(wirfix::Val(Wir().GetAChnl(8)->dwU2ID), ct);
-  UNIT1_STRUCT unit{};
-  unit.byType = wir::UNIT_LINE;
-  ASSERT_TRUE(Wir().SaveUnit(unit));
-  UNIT2_STRUCT sensor{};
-  sensor.byKind = wir::SENSOR_CT;
-  sensor.dwOwner = unit.dwID;
-  ASSERT_TRUE(Wir().SaveUnit(sensor));
-  EXPECT_NE(wirfix::Val(unit.dwID), ct);
-  EXPECT_NE(wirfix::Val(sensor.dwID), ct);
+  const CHNL_STRUCT* pasted = Wir().GetAChnl(8);
+  EXPECT_EQ(Name(pasted), "Ia");
+  EXPECT_EQ(wirfix::Val(pasted->byCode), wir::Q_IA);
+  EXPECT_EQ(wirfix::Val(pasted->dwU2ID), 0u);
+  EXPECT_EQ(MapEntriesOf(8), 0);
 }
 
 // Pasting a channel of another unit's sensor over a configured channel

@@ -87,6 +87,33 @@ TEST_F(DigitalList, ChannelOfAUnitWithoutSensorsShowsTheUnit) {
   EXPECT_LT(unitLine - heading, 6);
 }
 
+// A digital channel of a unit without sensors names the unit. Pasted while
+// the unit is there, it names it again; once the unit is gone and its ID
+// has gone to another unit, the pasted channel names nothing.
+TEST_F(DigitalList, PasteNamesTheCopiedUnitOnlyWhileItIsThatUnit) {
+  SmallConfig c;
+  const uint32_t gen = c.b.Generator("1#机");
+  c.b.DChnl(2, gen, 60, "机组告警", wir::SIG_ALARM);
+  OpenConfig(c.b);
+  ShowTab(3);
+  Select(DC(), 2);
+  ASSERT_TRUE(Command(ID_EDIT_COPY));
+  Select(DC(), 5);
+  ASSERT_TRUE(Command(ID_EDIT_PASTE));
+  EXPECT_EQ(wirfix::Val(Wir().GetDChnl(5)->dwU2ID), gen);
+  ASSERT_TRUE(Wir().RemoveUnit(gen));
+  Wir().GetHead()->dwUID = gen - 1;  // as a save lowers the counter once nothing names the ID
+  UNIT1_STRUCT other{};
+  other.byType = wir::UNIT_GENERATOR;
+  wir::SetName(other.szName, "2#机");
+  ASSERT_TRUE(Wir().SaveUnit(other));
+  ASSERT_EQ(wirfix::Val(other.dwID), gen);
+  Select(DC(), 6);
+  ASSERT_TRUE(Command(ID_EDIT_PASTE));
+  EXPECT_EQ(Name(Wir().GetDChnl(6)), "机组告警");
+  EXPECT_EQ(wirfix::Val(Wir().GetDChnl(6)->dwU2ID), 0u);
+}
+
 // An old recorder's codes that no list of their class holds keep their own
 // text, and an OK in the channel dialog that changes nothing keeps them.
 TEST_F(DigitalList, ConvertedCodesShowTheirOwnTextAndSurviveAnUnchangedOK) {

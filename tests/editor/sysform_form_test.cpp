@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/textutil.h"
+#include "dialogs/channel/chnlutil.h"
 #include "editor/acview.h"
 #include "editor/globals.h"
 #include "editor/resource.h"
@@ -597,6 +598,37 @@ TEST_F(SysForm, FewerBoardsLeaveOnlyValidMapEntries) {
     TearDown();  // the next case opens another editor
     SetUp();
   }
+}
+
+// A line's role is held on channel 4, where reading derives channel 0. A
+// switch to a recorder type whose files keep no map holds at once the map
+// such a file reads back with, and says that the choice is not kept; the
+// switch back keeps what is held.
+TEST_F(SysForm, SwitchToATypeWhoseFilesKeepNoMapHoldsTheDerivedMapAndSaysSo) {
+  wirfix::WirBuilder b(wir::RT_RE3R, 1, 1);
+  const uint32_t line = b.Line("L1");
+  const uint32_t ct = b.CT(line, "L1CT", 0, wir::ROLE_LINE_I1);
+  b.AChnl(0, ct, wir::Q_IA, "Ia");
+  b.AChnl(4, ct, wir::Q_IA, "Ia2");
+  b.Map(4, line, ct, wir::ROLE_LINE_I1, wir::CRIT_LINE);
+  Open(WriteFile(b, "sysform_nomap.wirf"), kEdit);
+  CWIRFile& f = *Doc()->GetWIRFile();
+  auto channelOfRole = [&] {
+    const U1U2CH_MAP* e = f.U1U2CHMapGet(line, wir::ROLE_LINE_I1, wir::CRIT_LINE, wir::Q_IA);
+    return e ? int(e->wChnl) : -1;
+  };
+  ASSERT_EQ(channelOfRole(), 4);
+  AltHash();
+  qxfw::prompt::Script script;
+  Choose(6008, g_DevModelTable[FindDevModel(wir::RT_RI2Z)].szDescription);
+  ASSERT_EQ(V(Head().wRType), wir::RT_RI2Z);
+  EXPECT_EQ(channelOfRole(), 0);
+  EXPECT_EQ(wirfix::MapEntries(f), wirfix::MapReadBack(f));
+  ASSERT_EQ(script.Prompts().size(), 1u);
+  EXPECT_EQ(script.Prompts()[0].text, chnldlg::kMapNotKept);
+  Choose(6008, g_DevModelTable[FindDevModel(wir::RT_RE3R)].szDescription);
+  EXPECT_EQ(channelOfRole(), 0);
+  EXPECT_EQ(script.Prompts().size(), 1u);
 }
 
 // The form's commit takes over only its own fields: what other views changed

@@ -9,6 +9,7 @@
 
 #include "model/internal.h"
 #include "model/wirfile.h"
+#include "platform/core/file.h"
 #include "tests/fixtures/wirbuilder.h"
 
 using wirfix::Val;
@@ -263,4 +264,31 @@ TEST(ChnlMap, CleanRemovesWhatNoLongerFits) {
   EXPECT_NE(f.U1U2CHMapGet(line, ROLE_LINE_I1, CRIT_LINE, Q_IA), nullptr);
   f.RemoveUnit(line);
   EXPECT_EQ(f.U1U2CHMapClean(), 0);
+}
+
+// The clean-up after an edit leaves the map that reading the saved file
+// gives, for every recorder type: a file without a map section is read with
+// the map derived from its channels, so the choice of channel 8 for the
+// role survives only where the file carries it.
+TEST(ChnlMap, CleanUpAfterAnEditHoldsTheMapThatReadingGives) {
+  using namespace wir;
+  for (uint16_t rtype : {RT_RI2Z, RT_RI2Z_PUMPED, RT_DA2, RT_VA3_1X, RT_VA3_2X, RT_RU101, RT_VU701, RT_RE3R, RT_DU3R}) {
+    WirBuilder b(rtype);
+    const uint32_t line = b.Line("line");
+    const uint32_t ct = b.CT(line, "ct", 0, ROLE_LINE_I1);
+    b.AChnl(4, ct, Q_IA);
+    b.AChnl(8, ct, Q_IA);
+    b.Map(8, line, ct, ROLE_LINE_I1, CRIT_LINE);
+    CWIRFile& f = b.File();
+    CleanChannelMap(f);
+    const U1U2CH_MAP* e = f.U1U2CHMapGet(line, ROLE_LINE_I1, CRIT_LINE, Q_IA);
+    ASSERT_NE(e, nullptr) << rtype;
+    EXPECT_EQ(Val(e->wChnl), RTypeWritesMap(rtype) ? 8 : 4) << rtype;
+    const std::multiset<Key> held = Entries(f);
+    CWIRFile back;
+    std::vector<uint8_t> image = b.Image();
+    qxcore::MemFile m(image.data(), image.size());
+    ASSERT_EQ(back.Read(m), 1) << rtype;
+    EXPECT_EQ(Entries(back), held) << rtype;
+  }
 }

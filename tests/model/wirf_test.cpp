@@ -313,6 +313,32 @@ TEST(Wirf, MapEmptiedBySavingIsDerivedAsReadingDerivesIt) {
   EXPECT_EQ(Val(e.wChnl), 0);
 }
 
+// A map entry that names a sensor without owner and without channel (as a
+// file of another tool may hold; the entry itself is valid). Save drops the
+// sensor, then the entry; the map it leaves empty is written as reading
+// would derive it, so the object, the file and a second save agree.
+TEST(Wirf, SaveThatEmptiesTheMapWritesTheMapReadingDerives) {
+  WirBuilder b(wir::RT_RE3R);
+  const uint32_t bus = b.Bus("B");
+  const uint32_t pt = b.PT(bus, "PT", 0, wir::ROLE_BUS_U);
+  for (int i = 0; i < 3; ++i) b.AChnl(i, pt, static_cast<uint8_t>(wir::Q_UA + i));
+  UNIT2_STRUCT orphan{};
+  orphan.byKind = wir::SENSOR_PT;
+  const uint32_t lost = b.Sensor(orphan);
+  b.Map(0, bus, lost, wir::ROLE_BUS_U, wir::CRIT_VOLTAGE);
+  CWIRFile& f = b.File();
+  f.Update();
+  ASSERT_EQ(f.GetCount(12), 1) << "the entry is valid while its sensor exists";
+  const std::vector<uint8_t> first = SaveImage(f);
+  EXPECT_EQ(f.GetCount(2), 1) << "the orphan sensor is dropped";
+  EXPECT_EQ(f.GetCount(12), 3);
+  EXPECT_EQ(Peek<uint16_t>(first, offsetof(ZA2VOZI_HEAD, nU1U2CHmaps)), 3);
+  std::unique_ptr<CWIRFile> back = ReadImage(first);
+  ASSERT_EQ(back->GetCount(12), f.GetCount(12));
+  EXPECT_EQ(std::memcmp(back->GetUnit(12), f.GetUnit(12), f.GetCount(12) * sizeof(U1U2CH_MAP)), 0);
+  EXPECT_TRUE(SameButSaveTime(first, SaveImage(*back)));
+}
+
 TEST(Wirf, SaveByPathStoresTheFileTime) {
   TempDir dir;
   const std::string path = dir.File("t.wirf");

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sstream>
 
+#include "controls/grid/gridctrl.h"
 #include "editor/acview.h"
 #include "editor/print/printdialog.h"
 #include "editor/dcview.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
+#include "tests/fixtures/conbuilder.h"
 #include "tests/fixtures/wirbuilder.h"
 
 namespace monkey {
@@ -206,7 +208,7 @@ std::string Driver::CheckConfiguration(CWIRFile& f, const std::set<uint32_t>& re
   return err.str();
 }
 
-std::string CheckSaveReadSave(CWIRFile& f, bool strict) {
+std::string CheckSaveReadSave(CWIRFile& f) {
   CWIRFile copy;
   if (!copy.Copy(&f)) return "the configuration cannot be copied";
   qxcore::MemFile first;
@@ -216,15 +218,25 @@ std::string CheckSaveReadSave(CWIRFile& f, bool strict) {
   if (!read.Read(first)) return "the saved configuration cannot be read back";
   qxcore::MemFile second;
   if (!read.Save(second)) return "Save of the configuration read back failed";
-  // A map that the editor holds empty is derived again from the channels
-  // when the file is read: the saved file must read back with the map the
-  // editor holds. (Saving drops sensors without an owner and puts the map
-  // in its own order, by design.) The files of some recorder types carry no
-  // map at all and are always read with a derived one, which the editor's
-  // map after a list edit need not be: an open fault, held in strict runs.
-  if ((strict || wir::RTypeWritesMap(f.GetRType())) && read.GetCount(12) != f.GetCount(12))
-    return "the saved configuration reads back with " + std::to_string(read.GetCount(12)) +
-           " map entries where the editor holds " + std::to_string(f.GetCount(12));
+  // The saved file must read back with the map the editor holds, entry by
+  // entry: a map left empty is derived from the channels when the file is
+  // read, and the files of some recorder types carry no map at all.
+  if (wirfix::MapEntries(read) != wirfix::MapEntries(f)) {
+    const auto held = wirfix::MapEntries(f), back = wirfix::MapEntries(read);
+    std::ostringstream s;
+    s << "the saved configuration reads back with another map (" << back.size() << " entries where the editor holds "
+      << held.size() << ")";
+    auto show = [&s](const char* what, const std::vector<wirfix::MapKey>& a, const std::vector<wirfix::MapKey>& b) {
+      for (const wirfix::MapKey& k : a)
+        if (!std::binary_search(b.begin(), b.end(), k))
+          s << "; " << what << " unit " << std::get<0>(k) << " role " << std::get<1>(k) << " kind " << std::get<2>(k)
+            << " code " << std::get<3>(k) << " channel " << std::get<4>(k) << " sensor " << std::get<5>(k)
+            << (std::get<6>(k) ? " reversed" : "");
+    };
+    show("held only:", held, back);
+    show("read only:", back, held);
+    return s.str();
+  }
   std::vector<uint8_t> a = first.Data(), b = second.Data();
   for (auto* v : {&a, &b})
     if (v->size() >= 226) std::fill(v->begin() + 222, v->begin() + 226, 0);
@@ -438,7 +450,7 @@ void Driver::TouchControls(qxfw::Dialog& d, bool nested) {
     if (id == 0 || id == IDOK || id == IDCANCEL) continue;
     if (!w->isVisible() || !w->isEnabled()) continue;
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-        qobject_cast<QTreeWidget*>(w) || qobject_cast<QListWidget*>(w))
+        qobject_cast<QTreeWidget*>(w) || qobject_cast<QListWidget*>(w) || dynamic_cast<CGridCtrl*>(w))
       controls.push_back(w);
   }
   if (controls.empty()) return;
@@ -448,7 +460,9 @@ void Driver::TouchControls(qxfw::Dialog& d, bool nested) {
     QWidget* w = controls[Pick(static_cast<int>(controls.size()))];
     const int id = CtrlId(w);
     if (!w->isVisible() || !w->isEnabled()) continue;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* g = dynamic_cast<CGridCtrl*>(w)) {
+      TypeIntoGrid(g);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
       if (e->isReadOnly()) continue;
       bool number = false;
       e->text().toDouble(&number);
@@ -468,6 +482,13 @@ void Driver::TouchControls(qxfw::Dialog& d, bool nested) {
       // dialog presses them less, so that the depth stays small.
       if (!Chance(nested ? 15 : 40)) continue;
       Note("b" + std::to_string(id));
+      // The Delete buttons of the channel dialogs ask before they free.
+      const int dialogId = d.property("templateId").toInt();
+      if (id == 6012 && (dialogId == 645 || dialogId == 646)) {
+        const bool yes = Chance(60);
+        Note(yes ? "yes" : "no");
+        script_->Push(yes ? IDYES : IDNO);
+      }
       qxfw::test::Press(d, id);
     } else {
       int rows = 0;
@@ -480,6 +501,41 @@ void Driver::TouchControls(qxfw::Dialog& d, bool nested) {
     }
     Drain();
   }
+}
+
+// Types into a cell of a grid as a user would: a click opens its editor,
+// Return ends it.
+void Driver::TypeIntoGrid(CGridCtrl* grid) {
+  std::vector<std::pair<int, int>> cells;
+  for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r)
+    for (int c = grid->GetFixedColumnCount(); c < grid->GetColumnCount(); ++c)
+      if (const GRID_CELL* cell = grid->GetCell(r, c); cell && cell->nType != GVT_READONLY) cells.push_back({r, c});
+  if (cells.empty()) return;
+  const auto [r, c] = cells[Pick(static_cast<int>(cells.size()))];
+  Note("g" + std::to_string(r) + "," + std::to_string(c));
+  grid->SetFocusCell(r, c);
+  grid->OnEditCell(r, c, GK_LBUTTON);
+  Drain();
+  QWidget* editor = grid->GetInPlaceEditor();
+  if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    if (list->count() > 0) {
+      const int index = Pick(list->count());
+      Note("=" + std::to_string(index));
+      list->setCurrentIndex(index);
+      emit list->activated(index);
+      Drain();
+    }
+    if (grid->GetInPlaceEditor() == list) QTest::keyClick(list, Qt::Key_Return);
+  } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+    bool number = false;
+    e->text().toDouble(&number);
+    const QString text = number ? RandomNumberText(e->text(), Chance(15)) : RandomName(Chance(15));
+    Note("=" + text.toStdString());
+    e->selectAll();
+    e->insert(text);
+    QTest::keyClick(e, Qt::Key_Return);
+  }
+  Drain();
 }
 
 void Driver::EndDialog(qxfw::Dialog& d, bool ok) {
@@ -829,8 +885,10 @@ Expect Driver::Save() {
   Expect e;
   e.boxesAllowed = true;
   e.editsInViewing = true;  // Save completes the head (counts, offsets)  // the device form may refuse its names
+  e.saves = true;
   if (!Command(ID_FILE_SAVE)) return e;
   savedPath_ = Doc()->GetPathName();
+  if (!Doc()->IsModified()) wrotePath_ = savedPath_;
   return e;
 }
 
@@ -841,7 +899,11 @@ Expect Driver::SaveAs() {
   Expect e;
   e.boxesAllowed = true;
   e.editsInViewing = true;
+  e.saves = true;
   if (Command(ID_FILE_SAVE_AS) && Doc()->GetPathName() == path) savedPath_ = path;
+  // A titled document keeps its own path: the file is written all the same.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) wrotePath_ = path;
   return e;
 }
 
@@ -986,6 +1048,7 @@ Expect Driver::StarMark() {
 Expect Driver::SaveAndApply() {
   Expect e;
   e.boxesAllowed = true;  // the device form may refuse its names
+  e.saves = true;
   const bool yes = Chance(60);
   std::string path = Doc()->GetPathName();
   Note(std::string("save and apply ") + (yes ? "yes" : "no"));
@@ -1167,6 +1230,7 @@ bool Driver::RunStep(int index, const Action& a) {
   stuckDialog_ = false;
   reopened_ = false;
   reopenPath_.clear();
+  wrotePath_.clear();
   stepFault_.clear();
   ArmDialogs();
   Expect e = a.run();
@@ -1210,6 +1274,9 @@ bool Driver::RunStep(int index, const Action& a) {
   // An OK refused on the values as loaded made the driver mend fields.
   if (refusedOK_) mustKeep = false;
   if (lastTopTemplate_ == 616 && pumpedStale) mustKeep = false;
+  // A legacy file lacks values that the dialogs propose (a transformer's
+  // rating, say): an untouched OK on what it converted may store them.
+  if (legacyStart_ && plan_ == Plan::UntouchedOK) mustKeep = false;
   // In viewing mode nothing but saving and opening another file changes a
   // byte.
   if (mode_ == 1 && !e.editsInViewing) mustKeep = true;
@@ -1221,7 +1288,18 @@ bool Driver::RunStep(int index, const Action& a) {
     std::string err = CheckConfiguration(*f, removedIDs_);
     if (!err.empty()) Fail(index, err);
   }
-  if (std::string err = CheckSaveReadSave(*f, options_.strict); !err.empty()) Fail(index, err);
+  if (std::string err = CheckSaveReadSave(*f); !err.empty()) Fail(index, err);
+  // A change of bytes marks the document, but for a save that wrote them.
+  if (before != after && !modifiedAfter && !reopened_ && !e.saves)
+    Fail(index, "the configuration changed and the document is not marked modified: " + Hex(before, after, f));
+  // What a save wrote is what the editor holds.
+  if (!wrotePath_.empty()) {
+    CWIRFile disk;
+    if (!disk.Read(wrotePath_.c_str()))
+      Fail(index, "the file the step saved does not read: " + wrotePath_);
+    else if (wirfix::Snapshot(disk) != after)
+      Fail(index, "the saved file differs from what the editor holds: " + Hex(wirfix::Snapshot(disk), after, f));
+  }
   if (reopened_ && !reopenPath_.empty()) {
     CWIRFile disk;
     if (disk.Read(reopenPath_.c_str()) && wirfix::Snapshot(disk) != after)
@@ -1269,13 +1347,18 @@ Result Driver::Execute() {
     for (uint8_t q : {wir::Q_IA, wir::Q_IB, wir::Q_IC}) analog(ct, q);
     if (Chance(50)) b.Exciter("1#励磁机", gen);
   }
-  const std::string start = NextPath("wirf");
-  if (!b.WriteTo(start)) {
+  // Now and then the run starts from a legacy file, which the editor reads
+  // converted.
+  legacyStart_ = Chance(15);
+  const std::string start = NextPath(legacyStart_ ? "con" : "wirf");
+  const bool written = legacyStart_ ? wirfix::WriteBytes(start, fixtures::legacy::BuildCon(fixtures::legacy::SubstationCon()))
+                                    : b.WriteTo(start);
+  if (!written) {
     Fail(0, "the start configuration cannot be written");
     return result_;
   }
   int mode = options_.mode ? options_.mode : (Chance(10) ? 1 : 2);
-  if (options_.verbose) std::printf("type %d, mode %d\n", rtype, mode);
+  if (options_.verbose) std::printf("type %d, mode %d%s\n", rtype, mode, legacyStart_ ? ", legacy file" : "");
   if (!Open(start, mode)) {
     Fail(0, "the editor does not open " + start);
     return result_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CGridCtrl;
 class CU1View;
 class CWIRDoc;
 class CWIRFrame;
@@ -34,7 +35,6 @@ struct Options {
   // mostly editing, sometimes viewing.
   int mode = 0;
   bool verbose = false;  // print every step
-  bool strict = false;   // hold also the dialogs with open faults to every rule
 };
 
 struct Result {
@@ -54,6 +54,7 @@ struct Expect {
   bool mapComplete = true;       // the channel map must be valid afterwards
   bool editsInViewing = false;   // a command that viewing mode leaves working
   bool bytesKept = false;        // no byte may change; the modified flag may
+  bool saves = false;            // a save may clear the modified flag
 };
 
 class Driver {
@@ -112,6 +113,8 @@ class Driver {
   bool modalStuck_ = false;
   std::string modalStuckName_;
   bool reopened_ = false;
+  bool legacyStart_ = false;     // the run started from a converted .con file
+  std::string wrotePath_;        // the file the step saved
   std::string reopenPath_;
   std::string savedPath_;
   std::set<uint32_t> removedIDs_;
@@ -148,6 +151,7 @@ class Driver {
   void ArmDialogs();
   void DriveDialog(qxfw::Dialog& d);
   void TouchControls(qxfw::Dialog& d, bool nested);
+  void TypeIntoGrid(::CGridCtrl* grid);
   void EndDialog(qxfw::Dialog& d, bool ok);
 
   // The action bodies.
@@ -188,7 +192,7 @@ class Driver {
 };
 
 // The invariant of Save, Read and Save: the same bytes but the save time,
-// and the map read back is the map held (strict: for every recorder type).
-std::string CheckSaveReadSave(CWIRFile& f, bool strict = false);
+// and the map read back is the map held, entry by entry.
+std::string CheckSaveReadSave(CWIRFile& f);
 
 }  // namespace monkey

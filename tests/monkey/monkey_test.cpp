@@ -28,8 +28,8 @@ TEST_P(MonkeySeeds, EveryStepKeepsTheConfigurationSound) {
 
 INSTANTIATE_TEST_SUITE_P(Fixed, MonkeySeeds, ::testing::Range<uint32_t>(1, 13));
 
-// MONKEY_SEED=<n> [MONKEY_STEPS=<n>] [MONKEY_VERBOSE=1] [MONKEY_STRICT=1]
-// replays one sequence.
+// MONKEY_SEED=<n> [MONKEY_STEPS=<n>] [MONKEY_VERBOSE=1] replays one
+// sequence.
 TEST(MonkeyReplay, SeedFromTheEnvironment) {
   const char* seed = std::getenv("MONKEY_SEED");
   if (!seed) GTEST_SKIP() << "MONKEY_SEED is not set";
@@ -41,7 +41,6 @@ TEST(MonkeyReplay, SeedFromTheEnvironment) {
     return v && *v && std::string(v) != "0";
   };
   o.verbose = set("MONKEY_VERBOSE");
-  o.strict = set("MONKEY_STRICT");
   monkey::Result r = monkey::Run(o);
   EXPECT_TRUE(r.ok) << r.failure << "\nlast steps:\n" << Trail(r);
 }
