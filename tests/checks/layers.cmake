@@ -11,11 +11,11 @@
 # next to the including file first, then from the top of the tree; one that
 # names no file of the tree (a generated header) is not a layer's.
 #
-#   cmake -DROOT=<top of the tree> -P check_layers.cmake
+#   cmake -DROOT=<top of the tree> -P layers.cmake
 # Lists every include that breaks a rule and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
-  message(FATAL_ERROR "usage: cmake -DROOT=<top of the tree> -P check_layers.cmake")
+  message(FATAL_ERROR "usage: cmake -DROOT=<top of the tree> -P layers.cmake")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
