@@ -30,6 +30,9 @@ class File;
 namespace fdz {
 class Channels;
 }
+namespace wir::legacy {
+class ConConversion;
+}
 
 class QX_EXPORT CWIRFile {
  public:
@@ -288,6 +291,7 @@ class QX_EXPORT CWIRFile {
   // that ID as the criterion blocks look it up.
   struct FdzIndex;
   friend class fdz::Channels;
+  friend class wir::legacy::ConConversion;  // the steps of ReadCon (model/legacy_con.cpp)
   UNIT1_STRUCT* FdzUnit(uint32_t id);
 
   // Members. Every implementation file of the class (object, files, legacy
