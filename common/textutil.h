@@ -46,9 +46,8 @@ void TrimRight(std::string& text);
 // vsnprintf cuts); `cap` must be at least 1.
 std::string FormatCapped(size_t cap, const char* format, va_list args);
 
-// Numbers of the exported files and the printed report: "%g" (locale free)
-// and a whole number in decimal. (Name fields: wir::FieldText.)
-std::string NumG(double v);
+// A whole number in decimal, for the exported files and the printed report
+// ("%g" numbers: qxcore::FormatG; name fields: wir::FieldText).
 std::string NumD(long long v);
 
 // Starts `proc(arg)` on a new detached thread, as the runtime's thread start

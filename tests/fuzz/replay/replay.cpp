@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/wirbuilder.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -37,18 +39,6 @@ bool ListFolder(const std::string& dir, std::vector<std::string>& out) {
   std::sort(names.begin(), names.end());
   out.insert(out.end(), names.begin(), names.end());
   return true;
-}
-
-bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 }  // namespace
@@ -76,12 +66,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::vector<uint8_t> bytes;
   for (const std::string& path : inputs) {
-    if (!ReadAll(path, bytes)) {
-      std::fprintf(stderr, "cannot read %s\n", path.c_str());
-      return 1;
-    }
+    const std::vector<uint8_t> bytes = wirfix::ReadBytes(path);
     std::fprintf(stderr, "replaying %s (%zu bytes)\n", path.c_str(), bytes.size());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
