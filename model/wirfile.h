@@ -321,8 +321,9 @@ class QX_EXPORT CWIRFile {
 };
 
 // Zero-sequence role and criterion kind of a role code; both outputs are 100
-// and 0 (and the result 100) for a role without one.
-QX_EXPORT uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind);
+// and 0 (and the result 100) for a role without one. Inside the library
+// only: like every other helper it is not exported from libqx2wir.so.
+uint16_t GetZeroSeqRole(uint16_t role, uint16_t& zsRole, uint16_t& kind);
 // The role that reading gives a sensor that has none (role code 100 or
 // below): from the owner's unit type, the sensor's kind and side, and
 // zsCode, the quantity code of its only channel (0 when it has not exactly

@@ -34,7 +34,9 @@ struct Options {
   // mostly editing, sometimes viewing.
   int mode = 0;
   bool verbose = false;  // print every step
-  bool strict = false;   // hold also the dialogs with open faults to every rule
+  // Also hold the map read back to the map held for the recorder types whose
+  // files carry no map (a known open fault of the list edits).
+  bool strict = false;
 };
 
 struct Result {
