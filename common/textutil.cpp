@@ -34,7 +34,6 @@ std::string FormatCapped(size_t cap, const char* format, va_list args) {
   return buf.data();
 }
 
-std::string NumG(double v) { return qxcore::FormatG(v); }
 std::string NumD(long long v) { return std::to_string(v); }
 
 size_t GbkCharSize(const char* p) {

@@ -46,14 +46,13 @@ void TrimRight(std::string& text);
 // vsnprintf cuts); `cap` must be at least 1.
 std::string FormatCapped(size_t cap, const char* format, va_list args);
 
-// Numbers of the exported files and the printed report: "%g" (locale free)
-// and a whole number in decimal. (Name fields: wir::FieldText.)
-std::string NumG(double v);
+// A whole number in decimal, for the exported files and the printed report
+// ("%g" numbers: qxcore::FormatG; name fields: wir::FieldText).
 std::string NumD(long long v);
 
-// Starts `proc(arg)` on a new detached thread, as the runtime's thread start
-// did; `flags` must be 0 (run at once). Returns a non-zero handle, 0 on
-// failure; stores a non-zero thread id in *threadId when threadId is not null.
+// Starts `proc(arg)` on a new detached POSIX thread; `flags` must be 0 (run
+// at once). Returns a non-zero handle, 0 on failure; stores a non-zero
+// thread id in *threadId when threadId is not null.
 using ThreadProc = unsigned (*)(void*);
 uintptr_t BeginThread(ThreadProc proc, void* arg, unsigned flags, unsigned* threadId);
 

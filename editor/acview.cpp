@@ -30,7 +30,7 @@ const Column kColumns[] = {
     {"类型", 90, false},       {"零漂", 60, true},       {"修正系数", 60, true},
 };
 
-std::string G(double v) { return qxcore::FormatG(v); }
+using qxcore::FormatG;
 using wir::FieldText;
 
 // "(V)" or "(A)" by the quantity code, else empty.
@@ -44,9 +44,9 @@ const char* UnitSuffix(int code) {
 
 std::string SensorRatings(const UNIT2_STRUCT& s) {
   switch (s.byKind) {
-    case 1: return G(s.Pt.dPrimary) + "(KV):" + G(s.Pt.dSecondary) + "(KV)";
-    case 2: return G(s.Pt.dPrimary) + "(A):" + G(s.Pt.dSecondary) + "(A)";
-    case 3: case 4: return "A=" + G(s.Dc.dSlope) + ",B=" + G(s.Dc.dIntercept);
+    case 1: return FormatG(s.Pt.dPrimary) + "(KV):" + FormatG(s.Pt.dSecondary) + "(KV)";
+    case 2: return FormatG(s.Pt.dPrimary) + "(A):" + FormatG(s.Pt.dSecondary) + "(A)";
+    case 3: case 4: return "A=" + FormatG(s.Dc.dSlope) + ",B=" + FormatG(s.Dc.dIntercept);
     default: return "";
   }
 }
@@ -94,16 +94,16 @@ void CACView::FillList() {
       const std::string suffix = UnitSuffix(ch->byCode);
       auto set = [row](int c, const std::string& gbk) { row->setText(c, FromGbk(gbk)); };
       set(1, FieldText(ch->szName, sizeof ch->szName));
-      set(2, G(ch->dRated) + suffix);
-      if (ch->byKind == wir::CHK_ACV || ch->byKind == wir::CHK_ACI) set(3, G(ch->fFreq) + "Hz");
-      set(4, G(ch->dRange) + suffix);
+      set(2, FormatG(ch->dRated) + suffix);
+      if (ch->byKind == wir::CHK_ACV || ch->byKind == wir::CHK_ACI) set(3, FormatG(ch->fFreq) + "Hz");
+      set(4, FormatG(ch->dRange) + suffix);
       if (sensor) set(5, SensorRatings(*sensor));
       set(6, "【" + (unit ? FieldText(unit->szName, sizeof unit->szName) : std::string()) + "】" +
                  (sensor ? FieldText(sensor->szName, sizeof sensor->szName) : std::string()));
       set(7, QuantityName(ch->byCode));
       set(8, ChannelKindName(ch->byKind));
-      set(9, G(ch->dZeroDrift) + suffix);
-      set(10, G(ch->dCoef));
+      set(9, FormatG(ch->dZeroDrift) + suffix);
+      set(10, FormatG(ch->dCoef));
     }
   });
 }

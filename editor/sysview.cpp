@@ -41,27 +41,6 @@ constexpr int kStationLimit = 48, kStationNoLimit = 16, kRecorderLimit = 48;
 const int kAdvancedIds[] = {IDC_SYS_MODEL_LABEL, IDC_SYS_MODEL,  IDC_SYS_FREQ_LABEL,      IDC_SYS_FREQ,
                             IDC_SYS_ADBITS_LABEL, IDC_SYS_ADBITS, IDC_SYS_THRESHOLD_LABEL, IDC_SYS_THRESHOLD};
 
-// Recorder types whose digital boards follow the analog boards (the digital
-// list stays disabled).
-bool DigitalFollowsAnalog(uint16_t type) {
-  switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 6: case 9:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Recorder types whose analog count handler also sets the digital count.
-bool AnalogCountSetsDigital(uint16_t type) {
-  switch (type) {
-    case 0: case 1: case 2: case 4: case 6: case 9:
-      return true;
-    default:
-      return false;
-  }
-}
-
 using wir::FieldText;
 
 // The number at the start of a text ("16位" gives 16), 0 when there is none.
@@ -208,11 +187,11 @@ void CSYSView::ShowFields() {
     bits->setCurrentIndex(m_nAdBitsIndex);
   }
 
-  // A head without boards gets the defaults of its model (one board each for
-  // types 3 and 6, else four); a count that the head has stays.
+  // A head without boards gets the defaults of its model; a count that the
+  // head has stays.
   const bool noBoards = m_Head.nADSP == 0 && m_Head.nDDSP == 0;
   if (m_Head.nADSP == 0 || m_Head.nDDSP == 0) {
-    const uint8_t def = (m_Head.wRType == 3 || m_Head.wRType == 6) ? 1 : 4;
+    const uint8_t def = wir::RTypeDefaultBoards(m_Head.wRType);
     if (m_Head.nADSP == 0) SetAnalogBoards(def);
     if (m_Head.nDDSP == 0) SetDigitalBoards(def);
   }
@@ -243,19 +222,9 @@ void CSYSView::FillCountLists(uint16_t type) {
   digital->clear();
   analog->setPlaceholderText(QString());
   digital->setPlaceholderText(QString());
-  int na = 0, nd = 0;
-  if (type <= 2 || type == 9) {
-    na = 6, nd = 6;
-  } else if (type == 3) {
-    na = 1, nd = 1;
-  } else if (type == 4 || type == 7) {
-    const std::string version = FieldText(m_Head.szVersion, sizeof m_Head.szVersion);
-    na = nd = LeadingNumber(version) >= 3 ? 6 : 5;
-  } else if (type == 5 || type == 8 || (type >= 10 && type <= 12)) {
-    na = 6, nd = 8;
-  } else if (type == 6) {
-    na = 2, nd = 2;
-  }
+  const std::string version = FieldText(m_Head.szVersion, sizeof m_Head.szVersion);
+  const wir::RTypeBoards lists = wir::RTypeBoardLists(type, LeadingNumber(version) >= 3);
+  const int na = lists.analog, nd = lists.digital;
   for (int i = 1; i <= na; ++i) {
     const int n = static_cast<int>(wir::kAChnlsPerDSP) * i;
     analog->addItem(FromGbk(CountText(n)), n);
@@ -285,7 +254,7 @@ void CSYSView::ApplyModel(bool fromShow) {
   FillCountLists(type);
   if (!IsViewingMode()) {
     EnableItem(IDC_SYS_ANALOG, true);
-    EnableItem(IDC_SYS_DIGITAL, !DigitalFollowsAnalog(type));
+    EnableItem(IDC_SYS_DIGITAL, !wir::RTypeDigitalFollowsAnalog(type));
   }
 
   if (fromShow) {
@@ -299,18 +268,18 @@ void CSYSView::ApplyModel(bool fromShow) {
     return;
   }
 
-  switch (type) {
-    case 0: case 1: case 2: case 4: case 7: case 9:
+  switch (wir::RTypeModelBoardsRule(type)) {
+    case wir::RTypeModelBoards::DigitalAsAnalog:
       m_nDigitalIndex = m_nAnalogIndex;
       break;
-    case 3:
+    case wir::RTypeModelBoards::OneEach:
       m_nAnalogIndex = m_nDigitalIndex = 0;
       break;
-    case 6:
+    case wir::RTypeModelBoards::OneEachBeyondTwo:
       if (m_nAnalogIndex >= 2 || m_nDigitalIndex >= 2) m_nAnalogIndex = m_nDigitalIndex = 0;
       else m_nDigitalIndex = m_nAnalogIndex;
       break;
-    default:
+    case wir::RTypeModelBoards::Kept:
       break;
   }
   if (analog->count() == 0 || digital->count() == 0) return;  // a type without lists keeps its boards
@@ -322,7 +291,7 @@ void CSYSView::ApplyModel(bool fromShow) {
   digital->setCurrentIndex(m_nDigitalIndex);
 
   const int analogBoards = m_nAnalogIndex + 1;
-  const int digitalBoards = type == 6 ? m_nAnalogIndex + 1 : m_nDigitalIndex + 1;
+  const int digitalBoards = type == wir::RT_RU101 ? m_nAnalogIndex + 1 : m_nDigitalIndex + 1;
   SetAnalogBoards(static_cast<uint8_t>(analogBoards));
   SetDigitalBoards(static_cast<uint8_t>(digitalBoards));
   CommitFields(0);
@@ -338,7 +307,7 @@ void CSYSView::OnSelchangeAnalogCount() {
   if (s < 0 || s == m_nAnalogIndex) return;
   m_nAnalogIndex = s;
   const auto boards = static_cast<uint8_t>(s + 1);
-  if (AnalogCountSetsDigital(m_Head.wRType) && s < digital->count()) {
+  if (wir::RTypeAnalogCountSetsDigital(m_Head.wRType) && s < digital->count()) {
     m_nDigitalIndex = s;
     digital->setCurrentIndex(s);
     SetDigitalBoards(boards);
@@ -617,7 +586,7 @@ void CSYSView::OnShowAdvanced() {
   QComboBox* model = Combo(IDC_SYS_MODEL);
   m_nModelIndex = model ? model->currentIndex() : -1;
   if (model && m_nModelIndex >= 0) {
-    EnableItem(IDC_SYS_DIGITAL, !DigitalFollowsAnalog(static_cast<uint16_t>(model->itemData(m_nModelIndex).toUInt())));
+    EnableItem(IDC_SYS_DIGITAL, !wir::RTypeDigitalFollowsAnalog(static_cast<uint16_t>(model->itemData(m_nModelIndex).toUInt())));
   }
   for (int id : {IDC_SYS_MODEL, IDC_SYS_FREQ, IDC_SYS_ADBITS, IDC_SYS_THRESHOLD}) EnableItem(id, true);
 }

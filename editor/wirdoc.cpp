@@ -19,6 +19,7 @@
 using namespace qxfw;
 
 int CWIRDoc::s_nViewsReadyTimeout = 5000;
+std::atomic<int> CWIRDoc::s_nViewsReadyWorkers{0};
 
 namespace {
 
@@ -41,6 +42,9 @@ struct ViewsReadyJob {
 };
 
 int WaitViewsReadyProc(ViewsReadyJob job) {
+  struct Ended {
+    ~Ended() { --CWIRDoc::s_nViewsReadyWorkers; }
+  } ended;
   auto& ev = *job.events;
   if (!qxcore::WaitForAll({&ev[0], &ev[1], &ev[2], &ev[3]}, job.timeoutMs)) return 1;
   if (job.content == 0) {
@@ -188,6 +192,7 @@ void CWIRDoc::Serialize(qxcore::File& file, bool loading) {
 void CWIRDoc::StartViewsReadyWorker() {
   ViewsReadyJob job{m_pViewEvents, m_nContent, HandleOfView(FindView<CSYSView>()),
                     HandleOfView(FindView<CACView>()), HandleOfView(FindView<CDCView>()), s_nViewsReadyTimeout};
+  ++s_nViewsReadyWorkers;
   std::thread(WaitViewsReadyProc, job).detach();
 }
 

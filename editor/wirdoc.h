@@ -4,6 +4,7 @@
 // changed state, and carries Save, Save As, save and apply and the close
 // prompt that ends with the host message.
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -92,6 +93,8 @@ class CWIRDoc : public qxfw::Document {
 
   // Longest wait of the view-ready worker for the four views, in ms.
   static int s_nViewsReadyTimeout;
+  // View-ready workers started and not yet ended: waiting, or posting.
+  static std::atomic<int> s_nViewsReadyWorkers;
 
   int m_nContent = 0;          // 0 created new, 1 opened from a file
   bool m_bLegacy = false;      // read from a .con file or its older variant: never written over

@@ -125,204 +125,269 @@ int CWIRFile::ReadCon(int fd) {
   return ReadCon(file);
 }
 
+namespace wir {
+namespace legacy {
+
+// The steps of ReadCon on an emptied object, in the order of the file.
+// Every read must deliver the whole record: a step gives false on a short
+// image or a record the configuration refuses, and the object is emptied
+// again, never converted in part.
+class ConConversion {
+ public:
+  ConConversion(CWIRFile& f, qxcore::File& file) : f_(f), file_(file) {}
+
+  bool Run() {
+    if (!ReadHead() || !ReadBuses() || !ReadLines() || !ReadChannels()) return false;
+    CompleteHead();
+    return true;
+  }
+
+ private:
+  using Units = FirstHolder<CWIRFile::Records<UNIT1_STRUCT>>;
+  using Sensors = FirstHolder<CWIRFile::Records<UNIT2_STRUCT>>;
+
+  bool ReadHead();
+  bool ReadBuses();
+  bool ReadLines();
+  bool ReadChannels();
+  bool ReadAnalogChannels(const Units& units, const Sensors& sensors, const CorrectionTable& table);
+  bool ReadDigitalChannels(const Units& units, const Sensors& sensors);
+  void CompleteHead();
+
+  // The unit and sensor made for bus or line n of the file; 0 past the last.
+  static uint32_t Of(const std::vector<uint32_t>& ids, uint8_t n) { return n < ids.size() ? ids[n] : 0; }
+  // Reads the next channel record and gives ch its name; false when short.
+  bool ReadChannel(CON_CHNL& rec, CHNL_STRUCT& ch);
+  // Ties ch to the sensor of that ID and to its owner; null, and ch stays
+  // free, when there is no such sensor.
+  static const UNIT2_STRUCT* Tie(CHNL_STRUCT& ch, uint32_t sensorID, const Units& units, const Sensors& sensors);
+
+  CWIRFile& f_;
+  qxcore::File& file_;
+  CON_HEAD con_;
+  std::vector<uint32_t> busUnit_, busSensor_, lineSensor_;
+};
+
+// The head of the configuration from the .con head, and its board counts.
+bool ConConversion::ReadHead() {
+  if (!ReadExact(file_, &con_, sizeof con_)) return false;
+  ZA2VOZI_HEAD& h = f_.m_Head;
+  std::memset(&h, 0, sizeof h);
+  SetName(h.szMagic, kWirfMagic);
+  SetName(h.szVersion, "2.00");
+  SetName(h.szModel, "DA-2");
+  CopyName(h.szStation, con_.szStation);
+  CopyName(h.szStationNo, con_.szStationNo);
+  CopyName(h.szRecorder, con_.szRecorder);
+  h.dSysFreq = con_.dSysFreq;
+  h.wADBits = 14;
+  h.dwADFull = 8192;
+  h.wRType = RT_DA2;
+
+  const uint8_t dsps = con_.nDSP;
+  if (!f_.SetDSPCount(dsps, dsps)) return false;
+  h.nAC = static_cast<uint16_t>(kConAChnlsPerDSP * dsps);
+  h.nDC = static_cast<uint16_t>(kConDChnlsPerDSP * dsps);
+  return true;
+}
+
+// Buses: a unit of type 1 and its voltage transformer each.
+bool ConConversion::ReadBuses() {
+  busUnit_.assign(con_.nBuses, 0);
+  busSensor_.assign(con_.nBuses, 0);
+  for (size_t b = 0; b < con_.nBuses; ++b) {
+    CON_BUS bus;
+    if (!ReadExact(file_, &bus, sizeof bus)) return false;
+    UNIT1_STRUCT unit;
+    std::memset(&unit, 0, sizeof unit);
+    unit.byType = UNIT_BUS;
+    unit.dRatedU = bus.dPrimary;
+    CopyName(unit.szName, bus.szName);
+    if (!f_.SaveUnit(unit)) return false;
+    UNIT2_STRUCT pt;
+    std::memset(&pt, 0, sizeof pt);
+    pt.byKind = SENSOR_PT;
+    CopyName(pt.szName, bus.szName);
+    pt.dwOwner = unit.dwID;
+    pt.bySide = bus.bySide;
+    pt.Pt.dPrimary = bus.dPrimary;
+    pt.Pt.dSecondary = bus.dSecondary;
+    pt.Pt.dRatio = Ratio(bus.dPrimary, bus.dSecondary);
+    if (!f_.SaveUnit(pt)) return false;
+    busUnit_[b] = unit.dwID;
+    busSensor_[b] = pt.dwID;
+  }
+  return true;
+}
+
+// Lines: a line (or bypass, bus coupler, transformer) and its current
+// transformer each.
+bool ConConversion::ReadLines() {
+  lineSensor_.assign(con_.nLines, 0);
+  for (size_t l = 0; l < con_.nLines; ++l) {
+    CON_LINE line;
+    if (!ReadExact(file_, &line, sizeof line)) return false;
+    UNIT1_STRUCT unit;
+    std::memset(&unit, 0, sizeof unit);
+    unit.dRatedU = line.dRatedU;
+    unit.dRatedI = line.dPrimary;
+    CopyName(unit.szName, line.szName);
+    switch (line.byKind) {
+      case CON_LINE_BYPASS:
+        unit.byType = UNIT_LINE;
+        unit.bySubType = LINE_BYPASS;
+        break;
+      case CON_LINE_COUPLER:
+        unit.byType = UNIT_LINE;
+        unit.bySubType = LINE_COUPLER;
+        break;
+      case CON_LINE_TRANSFORMER:
+        // A transformer has no feeding bus: +128 is its rated capacity.
+        unit.byType = UNIT_TRANSFORMER;
+        unit.bySubType = TRN_MAIN;
+        unit.Trn.byWinding = WIND_THREE;
+        break;
+      default:
+        unit.byType = UNIT_LINE;
+        unit.bySubType = LINE_PLAIN;
+        unit.Line.dLength = line.dLength;
+        unit.Line.dR1 = line.dR1;
+        unit.Line.dR0 = line.dR0;
+        unit.Line.dX1 = line.dX1;
+        unit.Line.dX0 = line.dX0;
+        unit.Line.dC1 = line.dC1;
+        unit.Line.dC0 = line.dC0;
+        unit.Line.dRm = line.dRm;
+        unit.Line.dXm = line.dXm;
+        break;
+    }
+    if (unit.byType == UNIT_LINE) unit.Line.dwBusID = Of(busUnit_, line.byBus);
+    if (!f_.SaveUnit(unit)) return false;
+    UNIT2_STRUCT ct;
+    std::memset(&ct, 0, sizeof ct);
+    ct.byKind = SENSOR_CT;
+    CopyName(ct.szName, line.szName);
+    ct.dwOwner = unit.dwID;
+    ct.Pt.dPrimary = line.dPrimary;
+    ct.Pt.dSecondary = line.dSecondary;
+    ct.Pt.dRatio = Ratio(line.dPrimary, line.dSecondary);
+    ct.Pt.dwPTID = Of(busSensor_, line.byBus);
+    if (!f_.SaveUnit(ct)) return false;
+    lineSensor_[l] = ct.dwID;
+  }
+  return true;
+}
+
+// Units and sensors are looked up by ID after all SaveUnit calls, so the
+// indexes and pointers stay valid while the channels are filled.
+bool ConConversion::ReadChannels() {
+  CorrectionTable table;
+  table.Load(FindProgramFile(kCorrFileName));
+  const Units units(f_.m_Units);
+  const Sensors sensors(f_.m_Sensors);
+  return ReadAnalogChannels(units, sensors, table) && ReadDigitalChannels(units, sensors);
+}
+
+bool ConConversion::ReadChannel(CON_CHNL& rec, CHNL_STRUCT& ch) {
+  if (!ReadExact(file_, &rec, sizeof rec)) return false;
+  CopyName(ch.szName, rec.szName);
+  return true;
+}
+
+const UNIT2_STRUCT* ConConversion::Tie(CHNL_STRUCT& ch, uint32_t sensorID, const Units& units,
+                                       const Sensors& sensors) {
+  const UNIT2_STRUCT* sensor = sensorID ? sensors(sensorID) : nullptr;
+  if (!sensor) return nullptr;
+  ch.byUsed = 1;
+  ch.dwU2ID = sensor->dwID;
+  if (const UNIT1_STRUCT* owner = units(sensor->dwOwner)) {
+    ch.byU1Type = owner->byType;
+    ch.byU1SubType = owner->bySubType;
+  }
+  return sensor;
+}
+
+bool ConConversion::ReadAnalogChannels(const Units& units, const Sensors& sensors, const CorrectionTable& table) {
+  for (uint32_t i = 0; i < f_.m_Head.nAC; ++i) {
+    CON_CHNL rec;
+    CHNL_STRUCT& ch = f_.m_AChnls[i];
+    if (!ReadChannel(rec, ch)) return false;
+    const uint32_t sensorID =
+        rec.byKind == CON_CHK_VOLTAGE ? Of(busSensor_, rec.byOwner) : Of(lineSensor_, rec.byOwner);
+    const UNIT2_STRUCT* sensor = Tie(ch, sensorID, units, sensors);
+    if (!sensor) continue;  // keeps its name and stays free
+    const double value = rec.wValue * 0.01;
+    ch.dRated = value;
+    ch.dCoef = table.Coefficient(i, value);
+    switch (rec.byKind) {
+      case CON_CHK_VOLTAGE:
+        ch.byKind = CHK_ACV;
+        ch.byCode = rec.byCode;
+        ch.dRange = rec.byCode == Q_3U0 ? con_.dScale[1] : con_.dScale[4];
+        break;
+      case CON_CHK_CURRENT:
+        ch.byKind = CHK_ACI;
+        ch.byCode = rec.byCode;
+        ch.dRange = sensor->Pt.dSecondary * 20.0;
+        break;
+      case CON_CHK_HF:
+        ch.byKind = CHK_HF;
+        ch.byCode = Q_HF;
+        ch.dRange = value;
+        break;
+      case CON_CHK_DCV:
+        ch.byKind = CHK_DCV;
+        ch.byCode = Q_DCV;
+        ch.dRange = value;
+        break;
+      case CON_CHK_DCI:
+        ch.byKind = CHK_DCI;
+        ch.byCode = Q_DCI;
+        ch.dRange = value;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool ConConversion::ReadDigitalChannels(const Units& units, const Sensors& sensors) {
+  for (uint32_t i = 0; i < f_.m_Head.nDC; ++i) {
+    CON_CHNL rec;
+    CHNL_STRUCT& ch = f_.m_DChnls[i];
+    if (!ReadChannel(rec, ch)) return false;
+    if (!Tie(ch, Of(lineSensor_, rec.byOwner), units, sensors)) continue;
+    ch.byKind = CHK_DIGITAL;
+    ch.byNormal = 1;
+    ch.byCode = DigitalFunctionCode(rec.byCode);
+  }
+  return true;
+}
+
+// The head as a save would complete it; the map stays empty for Update.
+void ConConversion::CompleteHead() {
+  ZA2VOZI_HEAD& h = f_.m_Head;
+  h.wUnit1s = static_cast<uint16_t>(f_.m_Units.size());
+  h.wUnit2s = static_cast<uint16_t>(f_.m_Sensors.size());
+  h.dwUnit1Offset = kHeadSize;
+  h.dwUnit2Offset = kHeadSize + h.wUnit1s * kUnit1Size;
+  h.dwAChnlOffset = h.dwUnit2Offset + h.wUnit2s * kUnit2Size;
+  h.dwDChnlOffset = h.dwAChnlOffset + h.nAC * kChnlSize;
+  h.fZeroDrift = 10.0f;
+  h.dwExOffset = h.dwDChnlOffset + h.nDC * kChnlSize;
+  h.dwExSize = 0;
+}
+
+}  // namespace legacy
+}  // namespace wir
+
 int CWIRFile::ReadCon(qxcore::File& file) {
   if (!file.IsOpen()) return 0;
   Empty();
-  // Every read must deliver the whole record: a short image is refused and
-  // leaves the object empty, never converted in part.
-  auto convert = [&]() -> bool {
-    CON_HEAD con;
-    if (!ReadExact(file, &con, sizeof con)) return false;
-
-    std::memset(&m_Head, 0, sizeof m_Head);
-    SetName(m_Head.szMagic, kWirfMagic);
-    SetName(m_Head.szVersion, "2.00");
-    SetName(m_Head.szModel, "DA-2");
-    CopyName(m_Head.szStation, con.szStation);
-    CopyName(m_Head.szStationNo, con.szStationNo);
-    CopyName(m_Head.szRecorder, con.szRecorder);
-    m_Head.dSysFreq = con.dSysFreq;
-    m_Head.wADBits = 14;
-    m_Head.dwADFull = 8192;
-    m_Head.wRType = RT_DA2;
-
-    const uint8_t dsps = con.nDSP;
-    if (!SetDSPCount(dsps, dsps)) return false;
-    m_Head.nAC = static_cast<uint16_t>(kConAChnlsPerDSP * dsps);
-    m_Head.nDC = static_cast<uint16_t>(kConDChnlsPerDSP * dsps);
-
-    // Buses: a unit of type 1 and its voltage transformer each.
-    std::vector<uint32_t> busUnit(con.nBuses), busSensor(con.nBuses);
-    for (size_t b = 0; b < con.nBuses; ++b) {
-      CON_BUS bus;
-      if (!ReadExact(file, &bus, sizeof bus)) return false;
-      UNIT1_STRUCT unit;
-      std::memset(&unit, 0, sizeof unit);
-      unit.byType = UNIT_BUS;
-      unit.dRatedU = bus.dPrimary;
-      CopyName(unit.szName, bus.szName);
-      if (!SaveUnit(unit)) return false;
-      UNIT2_STRUCT pt;
-      std::memset(&pt, 0, sizeof pt);
-      pt.byKind = SENSOR_PT;
-      CopyName(pt.szName, bus.szName);
-      pt.dwOwner = unit.dwID;
-      pt.bySide = bus.bySide;
-      pt.Pt.dPrimary = bus.dPrimary;
-      pt.Pt.dSecondary = bus.dSecondary;
-      pt.Pt.dRatio = Ratio(bus.dPrimary, bus.dSecondary);
-      if (!SaveUnit(pt)) return false;
-      busUnit[b] = unit.dwID;
-      busSensor[b] = pt.dwID;
-    }
-    auto busUnitOf = [&](uint8_t b) -> uint32_t { return b < busUnit.size() ? busUnit[b] : 0; };
-    auto busSensorOf = [&](uint8_t b) -> uint32_t { return b < busSensor.size() ? busSensor[b] : 0; };
-
-    // Lines: a line (or bypass, bus coupler, transformer) and its current
-    // transformer each.
-    std::vector<uint32_t> lineSensor(con.nLines);
-    for (size_t l = 0; l < con.nLines; ++l) {
-      CON_LINE line;
-      if (!ReadExact(file, &line, sizeof line)) return false;
-      UNIT1_STRUCT unit;
-      std::memset(&unit, 0, sizeof unit);
-      unit.dRatedU = line.dRatedU;
-      unit.dRatedI = line.dPrimary;
-      CopyName(unit.szName, line.szName);
-      switch (line.byKind) {
-        case CON_LINE_BYPASS:
-          unit.byType = UNIT_LINE;
-          unit.bySubType = LINE_BYPASS;
-          break;
-        case CON_LINE_COUPLER:
-          unit.byType = UNIT_LINE;
-          unit.bySubType = LINE_COUPLER;
-          break;
-        case CON_LINE_TRANSFORMER:
-          // A transformer has no feeding bus: +128 is its rated capacity.
-          unit.byType = UNIT_TRANSFORMER;
-          unit.bySubType = TRN_MAIN;
-          unit.Trn.byWinding = WIND_THREE;
-          break;
-        default:
-          unit.byType = UNIT_LINE;
-          unit.bySubType = LINE_PLAIN;
-          unit.Line.dLength = line.dLength;
-          unit.Line.dR1 = line.dR1;
-          unit.Line.dR0 = line.dR0;
-          unit.Line.dX1 = line.dX1;
-          unit.Line.dX0 = line.dX0;
-          unit.Line.dC1 = line.dC1;
-          unit.Line.dC0 = line.dC0;
-          unit.Line.dRm = line.dRm;
-          unit.Line.dXm = line.dXm;
-          break;
-      }
-      if (unit.byType == UNIT_LINE) unit.Line.dwBusID = busUnitOf(line.byBus);
-      if (!SaveUnit(unit)) return false;
-      UNIT2_STRUCT ct;
-      std::memset(&ct, 0, sizeof ct);
-      ct.byKind = SENSOR_CT;
-      CopyName(ct.szName, line.szName);
-      ct.dwOwner = unit.dwID;
-      ct.Pt.dPrimary = line.dPrimary;
-      ct.Pt.dSecondary = line.dSecondary;
-      ct.Pt.dRatio = Ratio(line.dPrimary, line.dSecondary);
-      ct.Pt.dwPTID = busSensorOf(line.byBus);
-      if (!SaveUnit(ct)) return false;
-      lineSensor[l] = ct.dwID;
-    }
-    auto lineSensorOf = [&](uint8_t l) -> uint32_t { return l < lineSensor.size() ? lineSensor[l] : 0; };
-
-    CorrectionTable table;
-    table.Load(FindProgramFile(kCorrFileName));
-
-    // Units and sensors are looked up by ID after all SaveUnit calls, so the
-    // indexes and pointers stay valid while the channels are filled.
-    const FirstHolder units(m_Units);
-    const FirstHolder sensors(m_Sensors);
-    auto fillOwner = [&](CHNL_STRUCT& ch, const UNIT2_STRUCT* sensor) {
-      ch.byUsed = 1;
-      ch.dwU2ID = sensor->dwID;
-      if (const UNIT1_STRUCT* owner = units(sensor->dwOwner)) {
-        ch.byU1Type = owner->byType;
-        ch.byU1SubType = owner->bySubType;
-      }
-    };
-
-    for (uint32_t i = 0; i < m_Head.nAC; ++i) {
-      CON_CHNL rec;
-      if (!ReadExact(file, &rec, sizeof rec)) return false;
-      CHNL_STRUCT& ch = m_AChnls[i];
-      CopyName(ch.szName, rec.szName);
-      const uint32_t sensorID =
-          rec.byKind == CON_CHK_VOLTAGE ? busSensorOf(rec.byOwner) : lineSensorOf(rec.byOwner);
-      const UNIT2_STRUCT* sensor = sensorID ? sensors(sensorID) : nullptr;
-      if (!sensor) continue;  // keeps its name and stays free
-      fillOwner(ch, sensor);
-      const double value = rec.wValue * 0.01;
-      ch.dRated = value;
-      ch.dCoef = table.Coefficient(i, value);
-      switch (rec.byKind) {
-        case CON_CHK_VOLTAGE:
-          ch.byKind = CHK_ACV;
-          ch.byCode = rec.byCode;
-          ch.dRange = rec.byCode == Q_3U0 ? con.dScale[1] : con.dScale[4];
-          break;
-        case CON_CHK_CURRENT:
-          ch.byKind = CHK_ACI;
-          ch.byCode = rec.byCode;
-          ch.dRange = sensor->Pt.dSecondary * 20.0;
-          break;
-        case CON_CHK_HF:
-          ch.byKind = CHK_HF;
-          ch.byCode = Q_HF;
-          ch.dRange = value;
-          break;
-        case CON_CHK_DCV:
-          ch.byKind = CHK_DCV;
-          ch.byCode = Q_DCV;
-          ch.dRange = value;
-          break;
-        case CON_CHK_DCI:
-          ch.byKind = CHK_DCI;
-          ch.byCode = Q_DCI;
-          ch.dRange = value;
-          break;
-        default:
-          break;
-      }
-    }
-
-    for (uint32_t i = 0; i < m_Head.nDC; ++i) {
-      CON_CHNL rec;
-      if (!ReadExact(file, &rec, sizeof rec)) return false;
-      CHNL_STRUCT& ch = m_DChnls[i];
-      CopyName(ch.szName, rec.szName);
-      const uint32_t sensorID = lineSensorOf(rec.byOwner);
-      const UNIT2_STRUCT* sensor = sensorID ? sensors(sensorID) : nullptr;
-      if (!sensor) continue;
-      fillOwner(ch, sensor);
-      ch.byKind = CHK_DIGITAL;
-      ch.byNormal = 1;
-      ch.byCode = DigitalFunctionCode(rec.byCode);
-    }
-
-    // The head as a save would complete it; the map stays empty for Update.
-    m_Head.wUnit1s = static_cast<uint16_t>(m_Units.size());
-    m_Head.wUnit2s = static_cast<uint16_t>(m_Sensors.size());
-    m_Head.dwUnit1Offset = kHeadSize;
-    m_Head.dwUnit2Offset = kHeadSize + m_Head.wUnit1s * kUnit1Size;
-    m_Head.dwAChnlOffset = m_Head.dwUnit2Offset + m_Head.wUnit2s * kUnit2Size;
-    m_Head.dwDChnlOffset = m_Head.dwAChnlOffset + m_Head.nAC * kChnlSize;
-    m_Head.fZeroDrift = 10.0f;
-    m_Head.dwExOffset = m_Head.dwDChnlOffset + m_Head.nDC * kChnlSize;
-    m_Head.dwExSize = 0;
-    return true;
-  };
   bool ok = false;
   try {
-    ok = convert();
+    ok = ConConversion(*this, file).Run();
   } catch (const std::bad_alloc&) {
     ok = false;
   }

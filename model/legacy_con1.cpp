@@ -54,144 +54,192 @@ struct ConImage {
   }
 };
 
-// Builds the image from a head that passed HeadValid and the line records
-// that follow it in the file; false when a line record cannot be read whole.
-bool BuildImage(const CON1_HEAD& v, qxcore::File& file, ConImage& img) {
-  const uint8_t dsps = static_cast<uint8_t>(v.nDSP);
-  const uint8_t nBuses = static_cast<uint8_t>(v.nBuses);
-  const uint8_t nLines = v.nLines;
-  const size_t nAnalog = kConAChnlsPerDSP * dsps, nDigital = kConDChnlsPerDSP * dsps;
+// The image of a variant file as it is built: sized from a head that passed
+// HeadValid, then filled by its steps.
+class ImageBuilder {
+ public:
+  ImageBuilder(const CON1_HEAD& v, ConImage& img)
+      : v_(v),
+        img_(img),
+        dsps_(static_cast<uint8_t>(v.nDSP)),
+        nBuses_(static_cast<uint8_t>(v.nBuses)),
+        nAnalog_(kConAChnlsPerDSP * dsps_),
+        nDigital_(kConDChnlsPerDSP * dsps_),
+        // A current scale of 20 x sqrt(2) (28 when truncated) marks 5 A inputs.
+        rated_(TruncClamp(v.fScaleZ, -1, 1000) == 28 ? 5.0 : 1.0),
+        busNamed_(nBuses_, false) {
+    std::memset(&img.head, 0, sizeof img.head);
+    img.buses.assign(nBuses_, CON_BUS{});
+    img.lines.assign(v.nLines, CON_LINE{});
+    img.chnls.assign(nAnalog_ + nDigital_, CON_CHNL{});
+    for (CON_CHNL& c : img.chnls) c.byOwner = 0xFF;  // no bus or line
+  }
 
-  std::memset(&img.head, 0, sizeof img.head);
-  img.buses.assign(nBuses, CON_BUS{});
-  img.lines.assign(nLines, CON_LINE{});
-  img.chnls.assign(nAnalog + nDigital, CON_CHNL{});
+  void Head();
+  void Buses();
+  // Line l of the file, with the channels that its entries give.
+  void Line(const CON1_LINE& rec, uint8_t l);
 
-  CON_HEAD& h = img.head;
-  h.nDSP = dsps;
-  h.nBuses = nBuses;
+ private:
+  void VoltageChannels(const CON1_LINE& rec, const CON_LINE& line);
+  void CurrentChannels(const CON1_LINE& rec, const CON_LINE& line, uint8_t l);
+  void HFChannels(const CON1_LINE& rec, uint8_t l);
+  void DigitalChannels(const CON1_LINE& rec, uint8_t l);
+  // Gives the channel of an entry its code, kind, owner, value and name.
+  static void Take(CON_CHNL& c, const CON1_AENTRY& e, uint8_t code, uint8_t kind, uint8_t owner, uint16_t value);
+  // Analog (digital) channel n, 1-based, of the image; null outside 1..16 x D (32 x D).
+  CON_CHNL* Analog(uint8_t n) { return n >= 1 && n <= nAnalog_ ? &img_.chnls[n - 1] : nullptr; }
+  CON_CHNL* Digital(uint8_t n) { return n >= 1 && n <= nDigital_ ? &img_.chnls[nAnalog_ + n - 1] : nullptr; }
+
+  const CON1_HEAD& v_;
+  ConImage& img_;
+  const uint8_t dsps_, nBuses_;
+  const size_t nAnalog_, nDigital_;
+  const double rated_;
+  std::vector<bool> busNamed_;
+};
+
+void ImageBuilder::Head() {
+  CON_HEAD& h = img_.head;
+  const uint8_t nLines = v_.nLines;
+  h.nDSP = dsps_;
+  h.nBuses = nBuses_;
   h.nLines = nLines;
   h.wBusOffset = static_cast<uint16_t>(kConHeadSize);
-  h.wLineOffset = static_cast<uint16_t>(h.wBusOffset + nBuses * sizeof(CON_BUS));
+  h.wLineOffset = static_cast<uint16_t>(h.wBusOffset + nBuses_ * sizeof(CON_BUS));
   h.wAChnlOffset = static_cast<uint16_t>(h.wLineOffset + nLines * sizeof(CON_LINE));
-  h.wDChnlOffset = static_cast<uint16_t>(h.wAChnlOffset + nAnalog * sizeof(CON_CHNL));
-  h.dSysFreq = v.fSysFreq;
-  const double x = v.fScaleX, y = v.fScaleY, z = v.fScaleZ;
+  h.wDChnlOffset = static_cast<uint16_t>(h.wAChnlOffset + nAnalog_ * sizeof(CON_CHNL));
+  h.dSysFreq = v_.fSysFreq;
+  const double x = v_.fScaleX, y = v_.fScaleY, z = v_.fScaleZ;
   h.dScale[0] = x;                         // +120
   h.dScale[1] = x / std::sqrt(2.0) * 5;    // +128, range of 3Uo channels
   h.dScale[2] = 5.0;                       // +136
   h.dScale[3] = y;                         // +144
   h.dScale[4] = y / std::sqrt(2.0) * 5;    // +152, range of the other voltages
   h.dScale[5] = 5.0;                       // +160
-  // A current scale of 20 x sqrt(2) (28 when truncated) marks 5 A inputs.
-  const double rated = TruncClamp(z, -1, 1000) == 28 ? 5.0 : 1.0;
   h.dScale[6] = z;                         // +168
-  h.dScale[7] = z / std::sqrt(2.0) * rated;  // +176
-  h.dScale[8] = rated;                     // +184
-  h.dRatedI = rated;                       // +200
+  h.dScale[7] = z / std::sqrt(2.0) * rated_;  // +176
+  h.dScale[8] = rated_;                    // +184
+  h.dRatedI = rated_;                      // +200
   SetName(h.szVersion, "3.00");
   SetName(h.szMarker, kConImageMarker);
-  CopyField(h.szStation, v.szStation);
+  CopyField(h.szStation, v_.szStation);
   char text[64];
-  std::snprintf(text, sizeof text, "%04u", static_cast<unsigned>(v.wStationNo));
+  std::snprintf(text, sizeof text, "%04u", static_cast<unsigned>(v_.wStationNo));
   SetName(h.szStationNo, text);
-  std::snprintf(text, sizeof text, "%d/U%dI%d-%dA录波器", int(16 * dsps), int(nBuses), int(nLines),
-                static_cast<int>(rated));
+  std::snprintf(text, sizeof text, "%d/U%dI%d-%dA录波器", int(16 * dsps_), int(nBuses_), int(nLines),
+                static_cast<int>(rated_));
   SetField(h.szRecorder, text);
+}
 
-  for (CON_CHNL& c : img.chnls) c.byOwner = 0xFF;  // no bus or line
+void ImageBuilder::Take(CON_CHNL& c, const CON1_AENTRY& e, uint8_t code, uint8_t kind, uint8_t owner,
+                        uint16_t value) {
+  c.byCode = code;
+  c.byKind = kind;
+  c.byOwner = owner;
+  c.wValue = value;
+  CopyField(c.szName, e.szName);
+}
 
-  for (uint8_t b = 0; b < nBuses; ++b) {
-    CON_BUS& bus = img.buses[b];
+void ImageBuilder::Buses() {
+  for (uint8_t b = 0; b < nBuses_; ++b) {
+    CON_BUS& bus = img_.buses[b];
     SetField(bus.szName, kBusNames[b]);
     bus.byNumber = b;
-    bus.dPrimary = v.fBusU[b];
+    bus.dPrimary = v_.fBusU[b];
     bus.dSecondary = 0.1;
     bus.dRatio = bus.dPrimary * 10;
   }
-  std::vector<bool> busNamed(nBuses, false);
+}
 
+void ImageBuilder::Line(const CON1_LINE& rec, uint8_t l) {
+  CON_LINE& line = img_.lines[l];
+  line.dLength = rec.fLength;
+  line.dRatedU = rec.fRatedU;
+  line.dRatio = rec.fRatio;
+  line.dSecondary = rec.fSecondary != 0.0f ? double(rec.fSecondary) : rated_;
+  line.dPrimary = line.dRatio * line.dSecondary;
+  line.dR1 = rec.fR1;
+  line.dR0 = rec.fR0;
+  line.dX1 = rec.fX1;
+  line.dX0 = rec.fX0;
+  line.dC1 = rec.fC1;
+  line.dC0 = rec.fC0;
+  line.dRm = rec.fRm;
+  line.dXm = rec.fXm;
+  CopyField(line.szName, rec.szName);
+  // Bus numbers are 1-based here and 0-based in the image; 0 becomes 0xFF,
+  // which names no bus.
+  line.byBus = static_cast<uint8_t>(rec.byBus - 1);
+  line.byNumber = l;
+  line.byKind = CON_LINE_PLAIN;
+  VoltageChannels(rec, line);
+  CurrentChannels(rec, line, l);
+  HFChannels(rec, l);
+  DigitalChannels(rec, l);
+}
+
+// The voltage entries: channels of the line's bus, which the first line
+// that gives it one names.
+void ImageBuilder::VoltageChannels(const CON1_LINE& rec, const CON_LINE& line) {
+  const uint8_t bus = line.byBus;
+  for (size_t k = 0; k < kCon1VoltEntries; ++k) {
+    const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1VoltOffset, k);
+    CON_CHNL* c = e.byCode && e.byEnabled ? Analog(e.byChnl) : nullptr;
+    if (!c) continue;
+    Take(*c, e, e.byCode, CON_CHK_VOLTAGE, bus, 5770);  // 57.70 V
+    if (rec.byBus >= 1 && rec.byBus <= nBuses_ && !busNamed_[bus]) {
+      char name[sizeof line.szName + 1];
+      std::memcpy(name, line.szName, sizeof line.szName);
+      name[sizeof line.szName] = 0;
+      char text[64];
+      std::snprintf(text, sizeof text, "%s电压", name);
+      SetField(img_.buses[bus].szName, text);
+      busNamed_[bus] = true;
+    }
+  }
+}
+
+void ImageBuilder::CurrentChannels(const CON1_LINE& rec, const CON_LINE& line, uint8_t l) {
+  const uint16_t currentValue = static_cast<uint16_t>(TruncClamp(line.dSecondary * 100, 0, 0xFFFF));
+  for (size_t k = 0; k < kCon1CurEntries; ++k) {
+    const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1CurOffset, k);
+    CON_CHNL* c = e.byCode && e.byEnabled ? Analog(e.byChnl) : nullptr;
+    if (c) Take(*c, e, e.byCode, CON_CHK_CURRENT, l, currentValue);
+  }
+}
+
+void ImageBuilder::HFChannels(const CON1_LINE& rec, uint8_t l) {
+  const size_t nHF = std::min<size_t>(rec.nHF, kCon1HFEntries);
+  for (size_t k = 0; k < nHF; ++k) {
+    const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1HFOffset, k);
+    CON_CHNL* c = Analog(e.byChnl);
+    if (c) Take(*c, e, static_cast<uint8_t>(e.byCode + 1), CON_CHK_HF, l, 1000);  // 10.00
+  }
+}
+
+void ImageBuilder::DigitalChannels(const CON1_LINE& rec, uint8_t l) {
+  const size_t nDig = std::min<size_t>(rec.nDigital, kCon1DigEntries);
+  for (size_t k = 0; k < nDig; ++k) {
+    const auto e = Con1Entry<CON1_DENTRY>(rec, kCon1DigOffset, k);
+    CON_CHNL* c = Digital(e.byChnl);
+    if (!c) continue;
+    c->byCode = e.byCode;
+    c->byOwner = l;
+    CopyField(c->szName, e.szName);
+  }
+}
+
+// Builds the image from a head that passed HeadValid and the line records
+// that follow it in the file; false when a line record cannot be read whole.
+bool BuildImage(const CON1_HEAD& v, qxcore::File& file, ConImage& img) {
+  ImageBuilder build(v, img);
+  build.Head();
+  build.Buses();
   CON1_LINE rec;
-  for (uint8_t l = 0; l < nLines; ++l) {
+  for (uint8_t l = 0; l < v.nLines; ++l) {
     if (!ReadExact(file, &rec, sizeof rec)) return false;
-    CON_LINE& line = img.lines[l];
-    line.dLength = rec.fLength;
-    line.dRatedU = rec.fRatedU;
-    line.dRatio = rec.fRatio;
-    line.dSecondary = rec.fSecondary != 0.0f ? double(rec.fSecondary) : rated;
-    line.dPrimary = line.dRatio * line.dSecondary;
-    line.dR1 = rec.fR1;
-    line.dR0 = rec.fR0;
-    line.dX1 = rec.fX1;
-    line.dX0 = rec.fX0;
-    line.dC1 = rec.fC1;
-    line.dC0 = rec.fC0;
-    line.dRm = rec.fRm;
-    line.dXm = rec.fXm;
-    CopyField(line.szName, rec.szName);
-    // Bus numbers are 1-based here and 0-based in the image; 0 becomes 0xFF,
-    // which names no bus.
-    const uint8_t bus = static_cast<uint8_t>(rec.byBus - 1);
-    line.byBus = bus;
-    line.byNumber = l;
-    line.byKind = CON_LINE_PLAIN;
-
-    // Analog channel n (1-based) of the image, null outside 1..16 x D.
-    auto analog = [&](uint8_t n) -> CON_CHNL* { return n >= 1 && n <= nAnalog ? &img.chnls[n - 1] : nullptr; };
-    auto digital = [&](uint8_t n) -> CON_CHNL* {
-      return n >= 1 && n <= nDigital ? &img.chnls[nAnalog + n - 1] : nullptr;
-    };
-
-    for (size_t k = 0; k < kCon1VoltEntries; ++k) {
-      const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1VoltOffset, k);
-      CON_CHNL* c = e.byCode && e.byEnabled ? analog(e.byChnl) : nullptr;
-      if (!c) continue;
-      c->byCode = e.byCode;
-      c->byKind = CON_CHK_VOLTAGE;
-      c->byOwner = bus;
-      c->wValue = 5770;  // 57.70 V
-      CopyField(c->szName, e.szName);
-      if (rec.byBus >= 1 && rec.byBus <= nBuses && !busNamed[bus]) {
-        // The first line that gives the bus a voltage channel names it.
-        char name[sizeof line.szName + 1];
-        std::memcpy(name, line.szName, sizeof line.szName);
-        name[sizeof line.szName] = 0;
-        std::snprintf(text, sizeof text, "%s电压", name);
-        SetField(img.buses[bus].szName, text);
-        busNamed[bus] = true;
-      }
-    }
-    const uint16_t currentValue = static_cast<uint16_t>(TruncClamp(line.dSecondary * 100, 0, 0xFFFF));
-    for (size_t k = 0; k < kCon1CurEntries; ++k) {
-      const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1CurOffset, k);
-      CON_CHNL* c = e.byCode && e.byEnabled ? analog(e.byChnl) : nullptr;
-      if (!c) continue;
-      c->byCode = e.byCode;
-      c->byKind = CON_CHK_CURRENT;
-      c->byOwner = l;
-      c->wValue = currentValue;
-      CopyField(c->szName, e.szName);
-    }
-    const size_t nHF = std::min<size_t>(rec.nHF, kCon1HFEntries);
-    for (size_t k = 0; k < nHF; ++k) {
-      const auto e = Con1Entry<CON1_AENTRY>(rec, kCon1HFOffset, k);
-      CON_CHNL* c = analog(e.byChnl);
-      if (!c) continue;
-      c->byCode = static_cast<uint8_t>(e.byCode + 1);
-      c->byKind = CON_CHK_HF;
-      c->byOwner = l;
-      c->wValue = 1000;  // 10.00
-      CopyField(c->szName, e.szName);
-    }
-    const size_t nDig = std::min<size_t>(rec.nDigital, kCon1DigEntries);
-    for (size_t k = 0; k < nDig; ++k) {
-      const auto e = Con1Entry<CON1_DENTRY>(rec, kCon1DigOffset, k);
-      CON_CHNL* c = digital(e.byChnl);
-      if (!c) continue;
-      c->byCode = e.byCode;
-      c->byOwner = l;
-      CopyField(c->szName, e.szName);
-    }
+    build.Line(rec, l);
   }
   return true;
 }

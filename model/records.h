@@ -386,6 +386,65 @@ constexpr float PowerFreqOf(double sysFreq) {
   return sysFreq == 50.0 || sysFreq == 60.0 ? static_cast<float>(sysFreq) : 50.0f;
 }
 
+// Codes that the model table does not list but the device form's board
+// rules still tell apart (a head may carry them).
+constexpr uint16_t RT_UNLISTED_3 = 3, RT_UNLISTED_7 = 7, RT_UNLISTED_8 = 8, RT_UNLISTED_9 = 9;
+
+// The board counts that the device form offers for a recorder type: its
+// analog and its digital list hold 1 .. analog and 1 .. digital boards
+// (none for an unknown code). The first embedded line recorders offer one
+// more board of each on a head whose version is 3 or above.
+struct RTypeBoards {
+  int analog, digital;
+};
+constexpr RTypeBoards RTypeBoardLists(uint16_t rtype, bool version3) {
+  switch (rtype) {
+    case RT_RI2Z: case RT_RI2Z_PUMPED: case RT_DA2: case RT_UNLISTED_9: return {6, 6};
+    case RT_UNLISTED_3: return {1, 1};
+    case RT_VA3_1X: case RT_UNLISTED_7: return version3 ? RTypeBoards{6, 6} : RTypeBoards{5, 5};
+    case RT_VA3_2X: case RT_UNLISTED_8: case RT_VU701: case RT_RE3R: case RT_DU3R: return {6, 8};
+    case RT_RU101: return {2, 2};
+    default: return {0, 0};
+  }
+}
+
+// The boards of each kind that a head without any gets.
+constexpr uint8_t RTypeDefaultBoards(uint16_t rtype) {
+  return rtype == RT_UNLISTED_3 || rtype == RT_RU101 ? 1 : 4;
+}
+
+// The digital boards follow the analog boards: the device form's digital
+// count cannot be chosen.
+constexpr bool RTypeDigitalFollowsAnalog(uint16_t rtype) {
+  switch (rtype) {
+    case RT_RI2Z: case RT_RI2Z_PUMPED: case RT_DA2: case RT_UNLISTED_3: case RT_VA3_1X: case RT_RU101:
+    case RT_UNLISTED_9:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Choosing an analog count chooses the same digital count.
+constexpr bool RTypeAnalogCountSetsDigital(uint16_t rtype) {
+  return RTypeDigitalFollowsAnalog(rtype) && rtype != RT_UNLISTED_3;
+}
+
+// What choosing the recorder type does to the chosen board counts: keeps
+// them, gives the digital count the analog one, takes one board of each,
+// or (two boards at most) takes one of each when either count was beyond
+// the lists and else gives the digital count the analog one.
+enum class RTypeModelBoards { Kept, DigitalAsAnalog, OneEach, OneEachBeyondTwo };
+constexpr RTypeModelBoards RTypeModelBoardsRule(uint16_t rtype) {
+  switch (rtype) {
+    case RT_RI2Z: case RT_RI2Z_PUMPED: case RT_DA2: case RT_VA3_1X: case RT_UNLISTED_7: case RT_UNLISTED_9:
+      return RTypeModelBoards::DigitalAsAnalog;
+    case RT_UNLISTED_3: return RTypeModelBoards::OneEach;
+    case RT_RU101: return RTypeModelBoards::OneEachBeyondTwo;
+    default: return RTypeModelBoards::Kept;
+  }
+}
+
 // ------------------------------------------------------------ text fields
 
 // Length of the text in a field of `size` bytes: up to the first NUL, at

@@ -43,6 +43,9 @@ class File;
 namespace fdz {
 class Channels;
 }
+namespace wir::legacy {
+class ConConversion;
+}
 
 class QX_EXPORT CWIRFile {
  public:
@@ -324,6 +327,7 @@ class QX_EXPORT CWIRFile {
   // or null; and the unit with that ID as the criterion blocks look it up.
   friend class fdz::Channels;
   const FdzIndex* FdzLookups() const;
+  friend class wir::legacy::ConConversion;  // the steps of ReadCon (model/legacy_con.cpp)
   UNIT1_STRUCT* FdzUnit(uint32_t id);
 
   // Members. Every implementation file of the class (object, files, legacy

@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-wqy-microhei poppler-utils qt6-translations-l10n
+  libclang-rt-14-dev
   "$@"
 )
 

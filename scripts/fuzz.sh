@@ -2,7 +2,9 @@
 # Builds the libFuzzer harnesses (preset fuzz: clang, sanitizers) and runs
 # each for a bounded time on seeds made by the fixture builders. A finding
 # stops that harness; its input is kept in build/fuzz/findings/ and the
-# script fails.
+# script fails. Once it is mended, the input goes to
+# tests/fuzz/findings/<harness>/, which every test run replays (ctest
+# fuzz_replay.*) and which seeds the harness here as well.
 #
 #   scripts/fuzz.sh [seconds per harness, default 60] [harness ...]
 #
@@ -37,10 +39,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$root/corpus/$h"
+  kept=()
+  [ -d "tests/fuzz/findings/$h" ] && kept=("tests/fuzz/findings/$h")
   echo "== $h: $seconds s"
   if ! "$bin/$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
       -dict="$bin/wiring.dict" -artifact_prefix="$root/findings/$h-" \
-      "$root/corpus/$h" "$root/seeds/$h" > "$root/$h.log" 2>&1; then
+      "$root/corpus/$h" "$root/seeds/$h" "${kept[@]}" > "$root/$h.log" 2>&1; then
     failed+=("$h")
     tail -n 60 "$root/$h.log"
   else

@@ -31,7 +31,7 @@ constexpr int kColumnWidths[6] = {118, 182, 182, 182, 88, 568};
 
 std::string UnitName(const UNIT1_STRUCT& u) { return std::string(u.szName, wir::NameLen(u.szName, sizeof u.szName)); }
 
-std::string G(double v) { return qxcore::FormatG(v); }
+using qxcore::FormatG;
 
 // "%3s": right-aligned in three bytes.
 std::string Pad3(const char* text) {
@@ -274,10 +274,10 @@ std::string CBalanceDlgBase::MatrixReportLine(const UNIT1_STRUCT& trm, const Bra
   const TRN_SIDE& side = trm.Trn.Side[SideOfIndex(row.index)];
   double primary, secondary, range;
   ChannelRatings(b, primary, secondary, range);
-  return "S=" + G(trm.Trn.dCapacity) + "MVA,U=" + G(side.dRatedU) + "KV,K=" + G(b.K) + ",矩阵<" +
+  return "S=" + FormatG(trm.Trn.dCapacity) + "MVA,U=" + FormatG(side.dRatedU) + "KV,K=" + FormatG(b.K) + ",矩阵<" +
          Pad3(GetWindingText(side.byGroup)) + ">=[" + std::to_string(b.matrix[0]) + "," +
          std::to_string(b.matrix[1]) + "," + std::to_string(b.matrix[2]) + "],极性<" +
-         std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" + G(secondary) + "A,量程=" + G(range) + "A";
+         std::to_string(Polarity(b)) + ">,变比=" + FormatG(primary) + "A/" + FormatG(secondary) + "A,量程=" + FormatG(range) + "A";
 }
 
 // -------------------------------------------------------------- 642
@@ -393,8 +393,8 @@ std::string CBalanceTrmcwDlg::ReportLine(const BranchRow& row, const BranchView&
   const TRN_SIDE& side = u->Trn.Side[row.index < 2 ? wir::TRN_SIDE_HV : wir::TRN_SIDE_MV];
   double primary, secondary, range;
   ChannelRatings(b, primary, secondary, range);
-  return "S=" + G(u->Trn.dCapacity) + "MVA,U=" + G(side.dRatedU) + "KV,K=" + G(b.K) + ",极性<" +
-         std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" + G(secondary) + "A,量程=" + G(range) + "A";
+  return "S=" + FormatG(u->Trn.dCapacity) + "MVA,U=" + FormatG(side.dRatedU) + "KV,K=" + FormatG(b.K) + ",极性<" +
+         std::to_string(Polarity(b)) + ">,变比=" + FormatG(primary) + "A/" + FormatG(secondary) + "A,量程=" + FormatG(range) + "A";
 }
 
 const char* CBalanceTrmcwDlg::InvalidText() const {
@@ -447,8 +447,8 @@ void CBalancePwrDlg::RunKs(uint32_t unitID) { m_pWIRFile->FdzPwrId_InitKs(m_pWIR
 std::string CBalancePwrDlg::ReportLine(const BranchRow&, const BranchView& b) {
   double primary, secondary, range;
   ChannelRatings(b, primary, secondary, range);
-  return "K=" + G(b.K) + ",N=" + G(b.N) + ",极性<" + std::to_string(Polarity(b)) + ">,变比=" + G(primary) + "A/" +
-         G(secondary) + "A,量程=" + G(range) + "A";
+  return "K=" + FormatG(b.K) + ",N=" + FormatG(b.N) + ",极性<" + std::to_string(Polarity(b)) + ">,变比=" + FormatG(primary) + "A/" +
+         FormatG(secondary) + "A,量程=" + FormatG(range) + "A";
 }
 
 const char* CBalancePwrDlg::InvalidText() const { return "当前配置不能做发电机差动判据！原因请分析平衡系数结果报表！"; }

@@ -17,8 +17,6 @@
 #include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 
-std::string FormatNumber(double v) { return qxcore::FormatG(v); }
-
 namespace {
 
 std::string FormatWithID(const char* format, uint32_t id) {
@@ -176,7 +174,7 @@ void CEquipParamDlg::SetupSensorGrid(int rows, int cols, std::initializer_list<i
       cell->nFormat = gridctl::DT_RIGHT | gridctl::DT_VCENTER | gridctl::DT_SINGLELINE | gridctl::DT_END_ELLIPSIS;
       cell->nType = g_CellKindCombo;
       cell->pOptions = c == 1 ? (vt ? &m_VtPrimary : &m_CtPrimary) : (vt ? &m_VtSecondary : &m_CtSecondary);
-      cell->strText = cell->strOriginal = FormatNumber(values[c - 1]);
+      cell->strText = cell->strOriginal = qxcore::FormatG(values[c - 1]);
     }
   }
 }
@@ -287,13 +285,13 @@ bool CEquipParamDlg::StoreSensors() {
     char text[256];
     if (!(primary > 0) || !std::isfinite(primary)) {
       std::snprintf(text, sizeof text, "【%s】互感器的【原边额定值】= 【%s】无效！请重新设置！", label.c_str(),
-                    FormatNumber(primary).c_str());
+                    qxcore::FormatG(primary).c_str());
       Refuse(text);
       return false;
     }
     if (!(secondary > 0) || !std::isfinite(secondary)) {
       std::snprintf(text, sizeof text, "【%s】互感器的【副边额定值】= 【%s】无效！请重新设置！", label.c_str(),
-                    FormatNumber(secondary).c_str());
+                    qxcore::FormatG(secondary).c_str());
       Refuse(text);
       return false;
     }

@@ -20,6 +20,7 @@
 #include "controls/grid/gridctrl.h"
 #include "dialogs/sensorpos.h"
 #include "model/records.h"
+#include "platform/core/numtext.h"  // qxcore::FormatG, the texts of the number fields
 #include "platform/ui/dialog.h"
 
 class CWIRFile;
@@ -135,6 +136,3 @@ class CEquipParamDlg : public qxfw::Dialog {
   // Rows configured when the dialog opened; empty before it was shown.
   std::vector<bool> m_OpenedConfigured;
 };
-
-// Texts as "%g" and the locale-free parse.
-std::string FormatNumber(double v);

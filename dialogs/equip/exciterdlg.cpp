@@ -17,7 +17,7 @@ CExciterParamDlg::CExciterParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* 
   if (!(unit->Exc.dRatedFreq > 0)) unit->Exc.dRatedFreq = 100.0;
   m_nKind = unit->bySubType;
   m_fRatedU = static_cast<float>(unit->dRatedU);
-  m_strFreq = FormatNumber(unit->Exc.dRatedFreq);
+  m_strFreq = qxcore::FormatG(unit->Exc.dRatedFreq);
   SetHandlers({{IDC_EQ_KIND, qxfw::SelChange, [this] { OnSelchangeKind(); }}});
 }
 

@@ -39,7 +39,7 @@ CGeneratorParamDlg::CGeneratorParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidg
   m_fRotorI = static_cast<float>(unit->dRatedI);
   m_fCapacity = static_cast<float>(g.dCapacity);
   m_fShunt = g.fShuntMV;
-  m_strFreq = FormatNumber(g.fRatedFreq);
+  m_strFreq = qxcore::FormatG(g.fRatedFreq);
   m_fCosPhi = static_cast<float>(g.dCosPhi);
   m_fExciU = static_cast<float>(g.dExciU);
   m_fNoLoadU = g.fNoLoadExciU;

@@ -97,7 +97,7 @@ void CLineParamDlg::OnSelchangeBus() {
   if (m_nBus < 0 || id == 0 || !m_pWIRFile) return;
   if (const UNIT1_STRUCT* u = m_pWIRFile->GetUnit1(id)) {
     m_fRatedU = static_cast<float>(u->dRatedU);
-    SetDlgItemText(IDC_LINE_RATED_U, FormatNumber(m_fRatedU));
+    SetDlgItemText(IDC_LINE_RATED_U, qxcore::FormatG(m_fRatedU));
   }
 }
 

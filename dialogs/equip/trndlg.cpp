@@ -176,7 +176,7 @@ bool CTrnParamDlg::OnInitDialog() {
       u->nFormat = kRight;
       u->nType = g_CellKindCombo;
       u->pOptions = &m_RatedU;
-      u->strText = u->strOriginal = FormatNumber(side.dRatedU);
+      u->strText = u->strOriginal = qxcore::FormatG(side.dRatedU);
 
       GRID_CELL* b = m_pWGrid->GetCell(r, 2);
       b->nFormat = kLeft;
@@ -320,18 +320,18 @@ void CTrnParamDlg::OnOK() {
   UNIT1_TRN& t = m_pUnit->Trn;
   const double high = CellValue(m_pWGrid, 1, 1, t.Side[wir::TRN_SIDE_HV].dRatedU);
   if (!(high > 0) || !std::isfinite(high)) {
-    std::snprintf(text, sizeof text, "变压器【高压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(high).c_str());
+    std::snprintf(text, sizeof text, "变压器【高压侧额定值】= 【%s】无效！请重新设置！", qxcore::FormatG(high).c_str());
     return Refuse(text);
   }
   const double low = CellValue(m_pWGrid, 3, 1, t.Side[wir::TRN_SIDE_LV].dRatedU);
   if (!(low > 0) || !std::isfinite(low)) {
-    std::snprintf(text, sizeof text, "变压器【低压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(low).c_str());
+    std::snprintf(text, sizeof text, "变压器【低压侧额定值】= 【%s】无效！请重新设置！", qxcore::FormatG(low).c_str());
     return Refuse(text);
   }
   const bool hasMedium = m_eVariant != EXCI && type != wir::WIND_TWO;
   const double medium = hasMedium ? CellValue(m_pWGrid, 2, 1, t.Side[wir::TRN_SIDE_MV].dRatedU) : 0;
   if (hasMedium && (!(medium > 0) || !std::isfinite(medium))) {
-    std::snprintf(text, sizeof text, "变压器【中压侧额定值】= 【%s】无效！请重新设置！", FormatNumber(medium).c_str());
+    std::snprintf(text, sizeof text, "变压器【中压侧额定值】= 【%s】无效！请重新设置！", qxcore::FormatG(medium).c_str());
     return Refuse(text);
   }
   if (!(m_fCapacity > 0)) return Refuse("额定容量参数无效！", IDC_TRN_CAPACITY);

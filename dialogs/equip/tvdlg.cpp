@@ -24,7 +24,7 @@ bool CTVParamDlg::OnInitDialog() {
       place->strText = place->strOriginal = m_Places[side];
     } else {
       place->nCurSel = -1;
-      place->strText = place->strOriginal = FormatNumber(side);
+      place->strText = place->strOriginal = qxcore::FormatG(side);
     }
   }
   DisableForViewing({IDC_EQ_NAME});

@@ -1,6 +1,7 @@
 #include "editor/interchange/extfile.h"
 
 #include "platform/core/file.h"
+#include "platform/core/numtext.h"
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using qxcore::FormatG;
 using wir::FieldText;
 
 const char kHeader[] =
@@ -92,7 +94,7 @@ void AppendLine(std::string& out, const std::string& line) {
 
 std::string SlotPairs(const EXT_SLOT_RATING slot[4]) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s += "," + NumG(slot[i].dPrimary) + "," + NumG(slot[i].dSecondary);
+  for (int i = 0; i < 4; ++i) s += "," + FormatG(slot[i].dPrimary) + "," + FormatG(slot[i].dSecondary);
   return s;
 }
 
@@ -103,16 +105,16 @@ std::string ChannelInfoLine(CWIRFile& wir, int n, const CHNL_STRUCT& ch) {
   auto dc = [&](const char* kindText, const char* factorUnit, const char* realUnit) {
     // kindText: "3" or "4"; factorUnit: V for a voltage transducer, A for a current one
     if (t->Dc.byRealUnit)
-      return num + "," + kindText + "," + NumG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + "," +
-             NumG(t->Dc.dSlope) + "," + NumG(t->Dc.dIntercept) + "," + FieldText(t->Dc.szUnit, sizeof t->Dc.szUnit);
-    return num + "," + kindText + "," + NumG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + ",1,0,";
+      return num + "," + kindText + "," + FormatG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + "," +
+             FormatG(t->Dc.dSlope) + "," + FormatG(t->Dc.dIntercept) + "," + FieldText(t->Dc.szUnit, sizeof t->Dc.szUnit);
+    return num + "," + kindText + "," + FormatG(t->Dc.dFactor) + "," + factorUnit + ",1," + realUnit + ",1,0,";
   };
   switch (ch.byKind) {
     case 1:
-      if (tk == 1) return num + ",1," + NumG(t->Pt.dPrimary) + ",KV," + NumG(t->Pt.dSecondary * 1000) + ",V,1,0,";
+      if (tk == 1) return num + ",1," + FormatG(t->Pt.dPrimary) + ",KV," + FormatG(t->Pt.dSecondary * 1000) + ",V,1,0,";
       return num + ",1,1,V,1,V,1,0,";
     case 2:
-      if (tk == 2) return num + ",2," + NumG(t->Pt.dPrimary * 0.001) + ",KA," + NumG(t->Pt.dSecondary) + ",A,1,0,";
+      if (tk == 2) return num + ",2," + FormatG(t->Pt.dPrimary * 0.001) + ",KA," + FormatG(t->Pt.dSecondary) + ",A,1,0,";
       return num + ",2,1,A,1,A,1,0,";
     case 3:
       if (tk == 3) return dc("3", "V", "V");
@@ -124,7 +126,7 @@ std::string ChannelInfoLine(CWIRFile& wir, int n, const CHNL_STRUCT& ch) {
       return num + ",4,1,A,1,A,1,0,";
     case 5:
       if (tk == 3)
-        return num + ",5," + NumG(t->Dc.dFactor) + ",V,1,V," + NumG(t->Dc.dSlope) + "," + NumG(t->Dc.dIntercept) + "," +
+        return num + ",5," + FormatG(t->Dc.dFactor) + ",V,1,V," + FormatG(t->Dc.dSlope) + "," + FormatG(t->Dc.dIntercept) + "," +
                FieldText(t->Dc.szUnit, sizeof t->Dc.szUnit);
       return num + ",5,1,V,1,V,1,0,";
     default:
@@ -264,17 +266,17 @@ std::string BuildExtText(CWIRFile& wir) {
   AppendLine(out, NumD(static_cast<long long>(tvs.size())) + "," + NumD(static_cast<long long>(tas.size())) + ",0");
   for (const EXT_TV_RECORD& tv : tvs) {
     AppendLine(out, NumD(tv.nNumber) + "," + tv.name + ", " + NumD(tv.chn[0]) + "," + NumD(tv.chn[1]) + "," +
-                        NumD(tv.chn[2]) + "," + NumD(tv.chn[3]) + ", " + NumG(tv.dPrimary) + "," + tv.primaryUnit +
-                        ", " + NumG(tv.dSecondary) + "," + tv.secondaryUnit + SlotPairs(tv.slot));
+                        NumD(tv.chn[2]) + "," + NumD(tv.chn[3]) + ", " + FormatG(tv.dPrimary) + "," + tv.primaryUnit +
+                        ", " + FormatG(tv.dSecondary) + "," + tv.secondaryUnit + SlotPairs(tv.slot));
   }
   for (const EXT_TA_RECORD& ta : tas) {
     std::string line = NumD(ta.nNumber) + "," + ta.name + ", " + NumD(ta.chn[0]) + "," + NumD(ta.chn[1]) + "," +
-                       NumD(ta.chn[2]) + "," + NumD(ta.chn[3]) + ", " + NumG(ta.dPrimary) + "," + ta.primaryUnit +
-                       ", " + NumG(ta.dSecondary) + "," + ta.secondaryUnit + ", " + NumD(ta.nTVNumber) + ", " +
-                       NumG(ta.line[0]);
-    for (int k = 1; k < 11; k += 2) line += ", " + NumG(ta.line[k]) + "," + NumG(ta.line[k + 1]);
+                       NumD(ta.chn[2]) + "," + NumD(ta.chn[3]) + ", " + FormatG(ta.dPrimary) + "," + ta.primaryUnit +
+                       ", " + FormatG(ta.dSecondary) + "," + ta.secondaryUnit + ", " + NumD(ta.nTVNumber) + ", " +
+                       FormatG(ta.line[0]);
+    for (int k = 1; k < 11; k += 2) line += ", " + FormatG(ta.line[k]) + "," + FormatG(ta.line[k + 1]);
     line += SlotPairs(ta.slot);
-    line += "," + NumD(ta.wClass) + "," + NumD(ta.wPhase) + "," + NumD(ta.bReactor) + "," + NumG(ta.dReactance);
+    line += "," + NumD(ta.wClass) + "," + NumD(ta.wPhase) + "," + NumD(ta.bReactor) + "," + FormatG(ta.dReactance);
     AppendLine(out, line);
   }
 

@@ -7,9 +7,11 @@
 #include "common/textutil.h"
 #include "model/records.h"
 #include "model/wirfile.h"
+#include "platform/core/numtext.h"
 
 namespace {
 
+using qxcore::FormatG;
 using wir::FieldText;
 
 const char kIndent[] = "    ";
@@ -32,7 +34,7 @@ class Report {
   void Item(const char* label, const std::string& value) {
     lines_.push_back(kIndent + Pad(label, 20) + "：" + value);
   }
-  void Number(const char* label, double v, const char* unit = "") { Item(label, NumG(v) + unit); }
+  void Number(const char* label, double v, const char* unit = "") { Item(label, FormatG(v) + unit); }
   void Count(const char* label, long long v) { Item(label, NumD(v)); }
   // "%s%s%-16s：<value>", the lines of a transformer side block.
   void SideItem(const char* label, const std::string& value) {
@@ -51,7 +53,7 @@ std::string UnitNameOrNone(CWIRFile& wir, uint32_t id) {
 }
 
 std::string Formula(const UNIT2_STRUCT& s) {
-  return "Y1(" + FieldText(s.Dc.szUnit, sizeof s.Dc.szUnit) + ")=(" + NumG(s.Dc.dSlope) + ")×Y2+(" + NumG(s.Dc.dIntercept) + ")";
+  return "Y1(" + FieldText(s.Dc.szUnit, sizeof s.Dc.szUnit) + ")=(" + FormatG(s.Dc.dSlope) + ")×Y2+(" + FormatG(s.Dc.dIntercept) + ")";
 }
 
 void DeviceSection(CWIRFile& wir, Report& r) {
@@ -97,7 +99,7 @@ void TransformerItems(const UNIT1_STRUCT& u, Report& r) {
   const TRN_SIDE* side[3] = {&tr.Side[0], &tr.Side[1], &tr.Side[2]};
   for (int k = 0; k < sides; ++k) {
     r.Heading(2, std::string(kIndent) + NumD(k + 1) + "．" + Text(g_CodeTexts.windingSide, k));
-    r.SideItem("一次侧额定电压", NumG(side[k]->dRatedU) + "(kV)");
+    r.SideItem("一次侧额定电压", FormatG(side[k]->dRatedU) + "(kV)");
     r.SideItem("分支数", NumD(side[k]->byBranches));
     r.SideItem("接线方式", GetWindingText(side[k]->byGroup));
   }
@@ -162,10 +164,10 @@ void EquipmentSection(CWIRFile& wir, Report& r) {
       r.Raw(entry + FieldText(s.szName, sizeof s.szName));
       switch (s.byKind) {
         case 1:
-          r.Item("TV变比", NumG(s.Pt.dPrimary) + "(kV)/" + NumG(s.Pt.dSecondary) + "(kV)=" + NumG(s.Pt.dRatio));
+          r.Item("TV变比", FormatG(s.Pt.dPrimary) + "(kV)/" + FormatG(s.Pt.dSecondary) + "(kV)=" + FormatG(s.Pt.dRatio));
           break;
         case 2:
-          r.Item("TA变比", NumG(s.Pt.dPrimary) + "(A)/" + NumG(s.Pt.dSecondary) + "(A)=" + NumG(s.Pt.dRatio));
+          r.Item("TA变比", FormatG(s.Pt.dPrimary) + "(A)/" + FormatG(s.Pt.dSecondary) + "(A)=" + FormatG(s.Pt.dRatio));
           break;
         case 3:
         case 4: r.Item("实际值换算公式", Formula(s)); break;
@@ -195,8 +197,8 @@ void AnalogSection(CWIRFile& wir, Report& r) {
     if (!s) continue;
     if (const UNIT1_STRUCT* u = wir.GetUnit1(s->dwOwner)) r.Item("相关一次设备", FieldText(u->szName, sizeof u->szName));
     switch (s->byKind) {
-      case 1: r.Item("TV变比", NumG(s->Pt.dPrimary) + "(KV)/" + NumG(s->Pt.dSecondary) + "(KV)"); break;
-      case 2: r.Item("TA变比", NumG(s->Pt.dPrimary) + "(A)/" + NumG(s->Pt.dSecondary) + "(A)"); break;
+      case 1: r.Item("TV变比", FormatG(s->Pt.dPrimary) + "(KV)/" + FormatG(s->Pt.dSecondary) + "(KV)"); break;
+      case 2: r.Item("TA变比", FormatG(s->Pt.dPrimary) + "(A)/" + FormatG(s->Pt.dSecondary) + "(A)"); break;
       case 3:
       case 4: r.Item("实际值换算公式", Formula(*s)); break;
       default: break;

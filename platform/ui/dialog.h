@@ -6,7 +6,8 @@
 // (Designer: add a dynamic int property), so code and tests find it by number:
 //   item(6021). The dialog itself carries its template id ("templateId").
 //
-// Notifications are connected to a handler table with the original's meaning:
+// Notifications are connected to a handler table with these meanings, which
+// are not those of Qt's own signals:
 //   Clicked    a button was pressed by the user (not by setChecked from code)
 //   SelChange  the user chose an entry of a combo box (QComboBox::activated)
 //   Change     an edit's text changed, by the user or by code (setText)

@@ -1,4 +1,5 @@
 // The grid's focus cell, mouse and keyboard, with real events on an active window.
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -21,6 +22,9 @@ using gridtest::Note;
 namespace {
 
 QLineEdit* OpenEdit(const GridHost& h) { return qobject_cast<QLineEdit*>(h.grid->GetInPlaceEditor()); }
+
+// The timers that the object has running.
+int TimerCount(QObject* o) { return static_cast<int>(QAbstractEventDispatcher::instance()->registeredTimers(o).size()); }
 
 }  // namespace
 
@@ -307,19 +311,19 @@ TEST(GridMouse, HoldingTheButtonBelowTheCellsScrollsRowByRow) {
   GridHost h(300, 200, false);
   h.Fill(41, 4);
   ASSERT_TRUE(h.Show());
+  const int idleTimers = TimerCount(h.grid);
   QTest::mousePress(h.vp(), Qt::LeftButton, {}, h.Centre(5, 1));
   ASSERT_EQ(h.grid->GetFocusCell(), CCellID(5, 1));
+  EXPECT_EQ(TimerCount(h.grid), idleTimers + 1);  // the press starts the scroll timer
   // The cursor leaves the window below the cells while the button is held.
   QCursor::setPos(h.vp()->mapToGlobal(QPoint(70, 260)));
-  QTest::qWait(200);
+  // It moves the focus down and scrolls after it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.grid->GetScrollPos32(Qt::Vertical) > 0; }, 20000));
   const int row = h.grid->GetFocusCell().row;
   EXPECT_GT(row, 6);
-  EXPECT_GT(h.grid->GetScrollPos32(Qt::Vertical), 0);
   EXPECT_TRUE(h.grid->IsCellVisible(row, 1));
   QTest::mouseRelease(h.vp(), Qt::LeftButton, {}, QPoint(70, 190));
-  const int stopped = h.grid->GetFocusCell().row;
-  QTest::qWait(100);
-  EXPECT_EQ(h.grid->GetFocusCell().row, stopped);  // the release stops the timer
+  EXPECT_EQ(TimerCount(h.grid), idleTimers);  // the release stops it
 }
 
 TEST(GridMouse, ScrollBarClicksStepByCells) {

@@ -141,16 +141,19 @@ TEST(GridLayout, ScrolledPictureMatchesAFreshPaint) {
   for (int r : {3, 4}) h.grid->SetRowHeight(r, 0);
   h.grid->ResetScrollBars();
   ASSERT_TRUE(h.Show());
-  QTest::qWait(20);
+  // What the window shows of the grid, and what a full repaint draws.
+  auto shown = [&h] {
+    const QImage window = h.window.screen()->grabWindow(h.window.winId()).toImage();
+    return window.copy(QRect(h.vp()->mapTo(&h.window, QPoint(0, 0)), h.vp()->size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto fresh = [&h] { return h.vp()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == fresh(); }, 20000));  // the first paint is shown
   for (int code : {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP, SB_BOTTOM, SB_LINEUP}) {
     h.grid->OnVScroll(code);
     QApplication::processEvents();
     // What the window shows after the shift equals a full repaint.
-    const QImage shown = h.window.screen()->grabWindow(h.window.winId()).toImage();
-    const QImage fresh = h.vp()->grab().toImage();
-    const QImage shownGrid = shown.copy(QRect(h.vp()->mapTo(&h.window, QPoint(0, 0)), h.vp()->size()));
-    EXPECT_EQ(shownGrid.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
-        << "after code " << code;
+    EXPECT_EQ(shown(), fresh()) << "after code " << code;
   }
 }
 

@@ -204,13 +204,7 @@ TEST(SaveExtCommand, RemembersThePathAndReportsAFileThatCannotBeCreated) {
   }
   EXPECT_EQ(remembered, target);
   {
-    std::string written;
-    if (FILE* f = fopen(target.c_str(), "rb")) {
-      char buf[4096];
-      written.assign(buf, fread(buf, 1, sizeof buf, f));
-      fclose(f);
-    }
-    EXPECT_EQ(written, BuildExtText(c.wir));
+    EXPECT_EQ(qxtest::FileText(target), BuildExtText(c.wir));
     unlink(target.c_str());
   }
   {

@@ -15,17 +15,6 @@ namespace {
 using namespace qxfw;
 using qxtest::TempFile;
 
-std::string ReadFile(const std::string& path) {
-  std::string s;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-  }
-  return s;
-}
-
 void Boards(CWIRFile& wir) {
   wir.SetDSPCount(1, 1);
   wir.GetHead()->nAC = 16;
@@ -78,7 +67,7 @@ TEST(DocumentInterchange, SaveExtKeepsTheDocumentState) {
     EXPECT_EQ(script.Prompts().at(0).file.fileName, "");
   }
   EXPECT_EQ(doc.m_strExtPath, path);
-  EXPECT_EQ(ReadFile(path), BuildExtText(doc.m_WIRFile));
+  EXPECT_EQ(qxtest::FileText(path), BuildExtText(doc.m_WIRFile));
   EXPECT_FALSE(doc.IsModified());
   {
     prompt::Script script({IDCANCEL});

@@ -7,26 +7,11 @@
 
 #include "editor/interchange/filestream.h"
 #include "editor/interchange/ini.h"
+#include "interchange_support.h"
 
 namespace {
 
-// A file in the test's temporary folder holding `text`, removed at the end.
-class TempFile {
- public:
-  explicit TempFile(const std::string& text) {
-    char name[] = "/tmp/qx_ini_XXXXXX";
-    int fd = mkstemp(name);
-    path_ = name;
-    FILE* f = fdopen(fd, "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  ~TempFile() { remove(path_.c_str()); }
-  const char* path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
+using qxtest::TempFile;
 
 struct ParseCase {
   const char* line;
@@ -121,7 +106,7 @@ TEST(IniSplit, SplitsAtSeparatorUpToMaximum) {
 std::vector<std::string> ReadItems(const std::string& content, int bufferSize, int* lines) {
   TempFile file(content);
   CFileStream stream;
-  EXPECT_TRUE(stream.Open(file.path(), "r"));
+  EXPECT_TRUE(stream.Open(file.path().c_str(), "r"));
   std::vector<std::string> items;
   std::vector<char> buffer(static_cast<size_t>(bufferSize));
   *lines = 0;
@@ -194,7 +179,7 @@ TEST(CFileStream, WithoutFile) {
 TEST(CFileStream, ReadsSeeksAndMeasures) {
   TempFile file("line one\r\nsecond\n3");
   CFileStream s;
-  ASSERT_TRUE(s.Open(file.path(), "rb"));
+  ASSERT_TRUE(s.Open(file.path().c_str(), "rb"));
   char buf[64];
   EXPECT_TRUE(s.ReadAll(buf, 0));
   EXPECT_FALSE(s.ReadAll(buf, -1));
@@ -226,7 +211,7 @@ TEST(CFileStream, WritesLinesAndFormattedText) {
   TempFile file("");
   {
     CFileStream s;
-    ASSERT_TRUE(s.Open(file.path(), "wb"));
+    ASSERT_TRUE(s.Open(file.path().c_str(), "wb"));
     s.Printf("%d,%s", 12, "ab");
     s.NewLine();
     EXPECT_TRUE(s.WriteAll("xyz", 3));
@@ -234,7 +219,7 @@ TEST(CFileStream, WritesLinesAndFormattedText) {
     EXPECT_EQ(s.Close(), 0);
   }
   CFileStream r;
-  ASSERT_TRUE(r.Open(file.path(), "rb"));
+  ASSERT_TRUE(r.Open(file.path().c_str(), "rb"));
   char buf[32] = {};
   EXPECT_EQ(r.Read(buf, sizeof buf), 11);
   EXPECT_STREQ(buf, "12,ab\r\nxyz!");

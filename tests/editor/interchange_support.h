@@ -9,8 +9,15 @@
 
 #include "model/records.h"
 #include "model/wirfile.h"
+#include "tests/fixtures/wirbuilder.h"
 
 namespace qxtest {
+
+// The whole file as text (wirfix::ReadBytes); empty when it cannot be read.
+inline std::string FileText(const std::string& path) {
+  const std::vector<uint8_t> bytes = wirfix::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class TempFile {
  public:
@@ -24,16 +31,7 @@ class TempFile {
   }
   ~TempFile() { unlink(path_.c_str()); }
   const std::string& path() const { return path_; }
-  std::string Read() const {
-    std::string s;
-    if (FILE* f = fopen(path_.c_str(), "rb")) {
-      char buf[4096];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-      fclose(f);
-    }
-    return s;
-  }
+  std::string Read() const { return FileText(path_); }
 
  private:
   std::string path_;
@@ -78,12 +76,9 @@ class Config {
   // A voltage (kind 1, kV) or current (kind 2, A) transformer.
   uint32_t Transformer(uint8_t kind, uint32_t owner, const char* name, double primary, double secondary,
                        uint8_t side = 0) {
-    return Sensor(kind, owner, name, [&](UNIT2_STRUCT& s) {
-      s.bySide = side;
-      s.Pt.dPrimary = primary;
-      s.Pt.dSecondary = secondary;
-      s.Pt.dRatio = primary / secondary;
-    });
+    UNIT2_STRUCT s = wirfix::InstrumentTransformer(kind, owner, name, side, 0, primary, secondary);
+    wir.SaveUnit(s);
+    return s.dwID;
   }
 
   CHNL_STRUCT& Analog(int i, const char* name, uint8_t kind, uint8_t code, uint32_t sensor) {

@@ -10,6 +10,14 @@ namespace {
 using namespace shelltest;
 using qxfw::test::MessageSpy;
 
+// A generous bound for what takes milliseconds on an idle machine.
+constexpr int kLongWait = 20000;
+
+// Every view-ready worker has ended, waiting for it under the bound.
+bool WorkersEnded() {
+  return QTest::qWaitFor([] { return CWIRDoc::s_nViewsReadyWorkers == 0; }, kLongWait);
+}
+
 class ViewsReady : public ShellTest {
  protected:
   qxfw::HWND View(int tab) { return Frame()->GetTabView(tab)->GetSafeHwnd(); }
@@ -20,7 +28,8 @@ TEST_F(ViewsReady, ANewDocumentShowsTheDeviceFieldsAndSelectsTabZero) {
   templates.push_back(ShowWIRFrm("", 0x3F2, qxfw::HandleOf(host.get())));
   ASSERT_NE(templates.back(), nullptr);
   Frame()->SelectTab(2);  // the posted message has not arrived yet
-  QTRY_COMPARE(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).size(), size_t(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.To(View(0), WM_SHOW_DEVICE_FIELDS).empty(); }, kLongWait));
+  EXPECT_EQ(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).size(), 1u);
   Drain();
   EXPECT_EQ(Frame()->GetCurrentTab(), 0);
   EXPECT_EQ(Frame()->GetTabCtrl()->currentIndex(), 0);
@@ -32,7 +41,8 @@ TEST_F(ViewsReady, AnOpenedFileRefillsBothChannelLists) {
   MessageSpy spy;
   templates.push_back(ShowWIRFrm(WriteWiringFile("ready.wirf").c_str(), 0x3F2, qxfw::HandleOf(host.get())));
   ASSERT_NE(templates.back(), nullptr);
-  QTRY_COMPARE(spy.To(View(3), WM_REFILL_CHANNEL_LISTS).size(), size_t(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.To(View(3), WM_REFILL_CHANNEL_LISTS).empty(); }, kLongWait));
+  EXPECT_EQ(spy.To(View(3), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   Drain();
   ASSERT_EQ(spy.To(View(2), WM_REFILL_CHANNEL_LISTS).size(), 1u);
   EXPECT_TRUE(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).empty());
@@ -48,15 +58,15 @@ TEST_F(ViewsReady, AfterTheTimeOutNothingIsPostedAndTheEventsAreLeftAlone) {
   CWIRDoc::s_nViewsReadyTimeout = 150;
   MessageSpy spy;
   ASSERT_NE(Open("", 0x3F2), nullptr);
-  QTRY_COMPARE(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).size(), size_t(1));  // the first run's worker
+  ASSERT_TRUE(WorkersEnded());  // the first run's worker posted
+  ASSERT_EQ(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).size(), 1u);
   spy.Clear();
   ASSERT_TRUE(Doc()->OnNewDocument());  // a worker whose views never report
   Doc()->SetViewReady(0);
   Doc()->SetViewReady(1);
-  QTest::qWait(400);
+  ASSERT_TRUE(WorkersEnded());  // it timed out on the two missing views
   Doc()->SetViewReady(2);
   Doc()->SetViewReady(3);
-  QTest::qWait(100);
   Drain();
   EXPECT_TRUE(spy.To(View(0), WM_SHOW_DEVICE_FIELDS).empty());
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Doc()->ViewEvent(i).IsSet());
@@ -71,7 +81,7 @@ TEST_F(ViewsReady, AWorkerOutlivingItsDocumentTouchesNothing) {
   MessageSpy spy;
   CloseBox();  // frame, views and document go before the post is delivered
   ASSERT_FALSE(EditorOpen());
-  QTest::qWait(50);
+  ASSERT_TRUE(WorkersEnded());
   Drain();
   EXPECT_TRUE(spy.To(form, WM_SHOW_DEVICE_FIELDS).empty());
   // A worker still waiting when its document is gone only times out.
@@ -79,7 +89,7 @@ TEST_F(ViewsReady, AWorkerOutlivingItsDocumentTouchesNothing) {
   CWIRDoc::s_nViewsReadyTimeout = 100;
   ASSERT_TRUE(Doc()->OnNewDocument());
   CloseBox();
-  QTest::qWait(250);
+  ASSERT_TRUE(WorkersEnded());
   Drain();
 }
 

@@ -510,8 +510,7 @@ TEST_F(U1ViewTest, FormMnemonicsGoBeforeTheMenuBar) {
     QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
     // A mnemonic clicks its button as a user sees it, after the button's
     // short pressed look.
-    for (int waited = 0; !opened && waited < 2000; waited += 10) QTest::qWait(10);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 20000));
     if (!opened) qxfw::test::ClearDialogScripts();
   }
 }

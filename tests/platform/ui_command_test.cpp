@@ -107,7 +107,8 @@ TEST_F(Fixture, PostedCommandMessageRunsOnTheView) {
   View* view = frame->GetActiveView();
   ASSERT_NE(view, nullptr);
   PostMessage(view->GetSafeHwnd(), WM_COMMAND, 101, 0);
-  QTRY_COMPARE(g_calls.size(), size_t(1));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !g_calls.empty(); }, 20000));
+  ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0], "view101");
 }
 

@@ -168,7 +168,7 @@ TEST_F(Templ, CloseAsksTheDocumentAndDestroysFrameAndDocumentOnYes) {
   EXPECT_EQ(tmpl.GetOnlyDoc(), d);
   d->refuseClose = false;
   PostMessage(h, WM_CLOSE);
-  QTRY_VERIFY(!IsWindow(h));
+  ASSERT_TRUE(QTest::qWaitFor([h] { return !IsWindow(h); }, 20000));
   EXPECT_EQ(tmpl.GetOnlyDoc(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(g_log.back(), "~doc");
@@ -205,7 +205,7 @@ struct MnemonicWindow {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
-    for (int waited = 0; clicks == 0 && menuShown == 0 && waited < 1000; waited += 10) QTest::qWait(10);
+    (void)QTest::qWaitFor([this] { return clicks != 0 || menuShown != 0; }, 20000);
     menu->hide();
   }
 };

@@ -49,7 +49,8 @@ TEST(Window, PostedFromAnotherThreadArrivesOnTheUiThreadInOrder) {
   });
   t.join();
   EXPECT_TRUE(got.empty());  // posted, not sent
-  QTRY_COMPARE(got.size(), size_t(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() >= 3; }, 20000));
+  ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].msg, 0x0A00u);
   EXPECT_EQ(got[1].msg, 0x0A01u);
   EXPECT_EQ(got[2].msg, 0x0D0Cu);
