@@ -43,9 +43,11 @@ class File;
 namespace fdz {
 class Channels;
 }
-namespace wir::legacy {
+namespace wir {
+namespace legacy {
 class ConConversion;
 }
+}  // namespace wir
 
 class QX_EXPORT CWIRFile {
  public:
