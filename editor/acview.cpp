@@ -13,6 +13,7 @@
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
 #include "platform/core/numtext.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 
 using namespace qxfw;
@@ -73,10 +74,12 @@ void CACView::InitColumns() {
   QTreeWidget* list = m_pList;
   list->setColumnCount(static_cast<int>(std::size(kColumns)));
   QTreeWidgetItem* header = list->headerItem();
+  // The widths are those of the default font; a larger font widens them.
+  const DialogUnits units = DialogUnitsOf(list->font());
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
     header->setText(c, FromGbk(kColumns[c].title));
     header->setTextAlignment(c, (kColumns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    list->setColumnWidth(c, kColumns[c].width);
+    list->setColumnWidth(c, units.X(kColumns[c].width));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "editor/wirdoc.h"
 #include "editor/wirframe.h"
 #include "model/wirfile.h"
+#include "platform/ui/dialogunits.h"
 #include "platform/ui/gbk.h"
 #include "platform/ui/prompt.h"
 
@@ -50,10 +51,12 @@ void CDCView::OnInitialUpdate() {
 void CDCView::InitColumns() {
   m_pList->setColumnCount(static_cast<int>(std::size(kColumns)));
   QTreeWidgetItem* header = m_pList->headerItem();
+  // The widths are those of the default font; a larger font widens them.
+  const DialogUnits units = DialogUnitsOf(m_pList->font());
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
     header->setText(c, FromGbk(kColumns[c].title));
     header->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-    m_pList->setColumnWidth(c, kColumns[c].width);
+    m_pList->setColumnWidth(c, units.X(kColumns[c].width));
   }
 }
 

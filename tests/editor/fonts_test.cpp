@@ -102,6 +102,15 @@ TEST_P(EditorFonts, FormsAndAboutBoxShowTheirTextsWhole) {
     EXPECT_LT(r.bottom(), below.top());
   }
   EXPECT_TRUE(form->rect().contains(form->item(IDC_U1_MODIFY)->geometry()));
+  // The channel lists' headings whole: their columns grow with the font.
+  for (int tab : {2, 3}) {
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+    shelltest::Drain();
+    QWidget* view = Frame()->GetTabView(tab);
+    ASSERT_TRUE(view && view->isVisible());
+    for (const std::string& p : textfit::CutTexts(view))
+      if (p.find(" heading ") != std::string::npos) ADD_FAILURE() << "list of tab " << tab << ": " << p;
+  }
   if (const char* dir = std::getenv("QX_SHOTS")) {
     form->grab().save(QString("%1/644_%2pt.png").arg(dir).arg(GetParam()));
     Frame()->GetTabView(0)->grab().save(QString("%1/601_%2pt.png").arg(dir).arg(GetParam()));
