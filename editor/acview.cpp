@@ -136,7 +136,7 @@ void CACView::OnOneChannel() {
   m_pDoc->SetModifiedFlag(true);
 }
 
-void CACView::EditChannelGroup(int groupCode, bool setOfThree) {
+void CACView::EditChannelGroup(int groupCode) {
   CHNL_STRUCT* rec = GetSelectedRecord();
   if (!rec) return;
   CWIRFile& wir = *m_pDoc->GetWIRFile();
@@ -147,7 +147,7 @@ void CACView::EditChannelGroup(int groupCode, bool setOfThree) {
     case 4:
       s -= s % 4;
       count = 4;
-      if (setOfThree && s + 4 <= n) {
+      if (s + 4 <= n) {
         const CHNL_STRUCT* group = wir.GetAChnl(s);
         if (chnldlg::FormsGroup(group, 3) && !(group[3].byUsed && chnldlg::FormsGroup(group, 4))) count = 3;
       }

@@ -16,10 +16,10 @@ class CACView : public CWIRView {
   void OnOneChannel();                 // 62771
   // 62772: the aligned group of four, or the configured three-phase set it
   // begins with when its fourth channel is free or belongs elsewhere.
-  void OnChannelGroup() { EditChannelGroup(4, true); }
+  void OnChannelGroup() { EditChannelGroup(4); }
   // The group dialog on the group around the selected row: code 4 the
-  // aligned group of four, -4 four ending at the selected phase, 3 three.
-  // `setOfThree`: code 4 opens a configured set of three as three.
-  void EditChannelGroup(int groupCode, bool setOfThree = false);
+  // aligned group of four (or the configured set of three it begins with,
+  // as above), -4 four ending at the selected phase, 3 three.
+  void EditChannelGroup(int groupCode);
   void OnImportSvIni();                // 62817
 };

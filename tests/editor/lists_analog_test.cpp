@@ -377,9 +377,10 @@ TEST_F(AnalogList, DialogOkRefillsAndMarksTheDocument) {
   EXPECT_EQ(Cell(AC(), 4, 1), FromGbk("新名"));
 }
 
-// The toolbar's group command opens the channels of the selected row's
-// group of four as what they are: a configured three-phase set whose fourth
-// channel is free or belongs elsewhere as that set of three.
+// The toolbar's group command, and a double click on a row's number, open
+// the channels of the selected row's group of four as what they are: a
+// configured three-phase set whose fourth channel is free or belongs
+// elsewhere as that set of three.
 TEST_F(AnalogList, GroupCommandOpensAThreePhaseSetWithoutResidualAsThree) {
   SmallConfig c;
   c.b.AChnl(12, c.ct, wir::Q_IA, "Ia2");
@@ -405,13 +406,20 @@ TEST_F(AnalogList, GroupCommandOpensAThreePhaseSetWithoutResidualAsThree) {
       {9, 8, 4},    // no set: the group of four
       {13, 12, 3},  // Ia Ib Ic, channel 15 free
   };
+  QTreeWidget* list = AC()->GetListCtrl();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.row);
     calls.clear();
     Select(AC(), k.row);
     ASSERT_TRUE(Command(ID_CHANNEL_GROUP));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], std::make_pair(k.first, k.count));
+    list->scrollTo(list->model()->index(k.row, 0));
+    const QRect r = list->visualRect(list->model()->index(k.row, 0));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    shelltest::Drain();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(k.first, k.count)) << "toolbar";
+    EXPECT_EQ(calls[1], std::make_pair(k.first, k.count)) << "double click on the number";
   }
   // The fourth channel of another set: the three still open as three.
   *Wir().GetAChnl(3) = *Wir().GetAChnl(11);
