@@ -14,6 +14,7 @@
 
 #include "common/codetexts.h"
 #include "common/textutil.h"
+#include "dialogs/equip/linedlg.h"
 #include "dialogs/equip/rundlg.h"
 #include "editor/acview.h"
 #include "editor/globals.h"
@@ -418,6 +419,33 @@ void RefreshChannelUnitCopies(CWIRFile& f, const UNIT1_STRUCT& unit) {
   }
 }
 
+// A line takes from the bus that feeds it its rated voltage and the voltage
+// transformer its current transformers go with (the line dialog sets both on
+// OK, by the same rules): a bus changed in its dialog gives them to its lines
+// at once, so that what a line holds is what its dialog would store.
+void GiveBusToItsLines(CWIRFile& f, const UNIT1_STRUCT& bus) {
+  if (bus.byType != wir::UNIT_BUS || bus.dwID == 0) return;
+  const uint32_t vt = LineBusVT(f, bus.dwID);
+  auto* units = static_cast<UNIT1_STRUCT*>(f.GetUnit(1));
+  auto* sensors = static_cast<UNIT2_STRUCT*>(f.GetUnit(2));
+  for (int i = 0, n = f.GetCount(1); units && i < n; ++i) {
+    if (units[i].byType != wir::UNIT_LINE || units[i].Line.dwBusID != bus.dwID) continue;
+    units[i].dRatedU = bus.dRatedU;
+    uint32_t first = 0;  // the tie of the first branch's current transformer
+    for (uint8_t role : {uint8_t(111), uint8_t(113)})
+      for (int k = 0, m = f.GetCount(2); sensors && k < m; ++k) {
+        UNIT2_STRUCT& s = sensors[k];
+        if (s.byKind != wir::SENSOR_CT || s.dwOwner != units[i].dwID || s.byRole != role) continue;
+        if (role == 111) {
+          if (vt) s.Pt.dwPTID = vt;
+          first = s.Pt.dwPTID;
+        } else if (s.Pt.dwPTID == 0) {
+          s.Pt.dwPTID = first;
+        }
+      }
+  }
+}
+
 }  // namespace
 
 void CU1View::EditUnit(int type, int subtype) {
@@ -470,6 +498,7 @@ void CU1View::OnModifyUnit() {
   // An OK that left every field as loaded changes nothing: the clean-ups
   // below would drop orphans and map entries that have nothing to do with it.
   if (ContentOf(*m_pWIRFile) == before) return;
+  GiveBusToItsLines(*m_pWIRFile, unit);
   m_pWIRFile->CleanU2();
   FillUnitList();
   CleanChannelMap(*m_pWIRFile);

@@ -109,6 +109,14 @@ void CLineParamDlg::OnSelchangeKind() {
   for (int id : {IDC_LINE_LENGTH, IDC_LINE_REACTOR, IDC_LINE_REACTOR_X}) EnableItem(id, feeder);
 }
 
+uint32_t LineBusVT(CWIRFile& file, uint32_t busID) {
+  const auto* sensors = static_cast<const UNIT2_STRUCT*>(file.GetUnit(2));
+  for (int i = 0, n = file.GetCount(2); sensors && i < n; ++i)
+    if (sensors[i].byKind == wir::SENSOR_PT && sensors[i].dwOwner == busID && sensors[i].byRole == 101)
+      return sensors[i].dwID;
+  return 0;
+}
+
 void CLineParamDlg::OnOK() {
   if (!UpdateData(true)) return;
   if (!CheckName()) return;
@@ -146,14 +154,7 @@ void CLineParamDlg::OnOK() {
     if (m_pUnit->Line.dwBusID != busID) s.Pt.dwPTID = 0;
     if (busID != 0) {
       if (m_pPos[k].wCode == 111) {
-        const auto* sensors = static_cast<const UNIT2_STRUCT*>(m_pWIRFile->GetUnit(2));
-        const int count = m_pWIRFile->GetCount(2);
-        for (int i = 0; sensors && i < count; ++i) {
-          if (sensors[i].byKind == wir::SENSOR_PT && sensors[i].dwOwner == busID && sensors[i].byRole == 101) {
-            s.Pt.dwPTID = sensors[i].dwID;
-            break;
-          }
-        }
+        if (const uint32_t vt = LineBusVT(*m_pWIRFile, busID)) s.Pt.dwPTID = vt;
         firstPT = s.Pt.dwPTID;
       } else if (m_pPos[k].wCode == 113 && s.Pt.dwPTID == 0) {
         s.Pt.dwPTID = firstPT;

@@ -13,6 +13,10 @@ enum : int {
   IDC_LINE_PARTNER = 6115, IDC_LINE_REACTOR = 6158,
 };
 
+// The voltage transformer that a line's current transformers go with: the
+// first of the bus's voltage transformers of role 101; 0 when it has none.
+uint32_t LineBusVT(CWIRFile& file, uint32_t busID);
+
 class CLineParamDlg : public CEquipParamDlg {
  public:
   CLineParamDlg(CWIRFile* file, UNIT1_STRUCT* unit, QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/codetexts.h"
+#include "dialogs/equip/equipdlg.h"
 #include "dialogs/equip/exciterdlg.h"
 #include "dialogs/equip/linedlg.h"
 #include "dialogs/sensorpos.h"
@@ -312,6 +313,48 @@ TEST_F(U1ViewTest, UntouchedModifyKeepsWhatTheDialogDoesNotShow) {
     EXPECT_FALSE(Doc()->IsModified());
     CloseEditorHard();
   }
+}
+
+// A line's rated voltage is its feeding bus's, and its current transformers
+// go with the bus's voltage transformer: a bus changed in its dialog gives
+// both to the lines it feeds at once, so that the line dialog confirmed
+// untouched afterwards changes nothing.
+TEST_F(U1ViewTest, BusVoltageReachesTheLinesItFeeds) {
+  wirfix::WirBuilder b;
+  const uint32_t bus = b.Bus("1#母线", 220.0);
+  const uint32_t vt = b.PT(bus, "1#母线PT", 0, 101, 220.0);
+  const uint32_t fed = b.Line("1#线路", bus);
+  const uint32_t ct1 = b.CT(fed, "1#线路CT1", 0, 111);
+  const uint32_t ct2 = b.CT(fed, "1#线路CT2", 0, 113);
+  const uint32_t other = b.Line("2#线路");
+  b.U1(fed).dRatedU = 220.0;
+  b.U1(fed).Line.dR0 = 0.3;
+  b.U1(fed).Line.dX0 = 1.2;
+  b.U1(other).dRatedU = 35.0;
+  ASSERT_TRUE(OpenBuilt(b, "u1_busvoltage.wirf"));
+  auto rowOf = [this](uint32_t id) {
+    for (int r = 0; r < List()->topLevelItemCount(); ++r)
+      if (List()->topLevelItem(r)->data(0, Qt::UserRole).toUInt() == id) return r;
+    return -1;
+  };
+  qxfw::test::OnNextDialog(606, [](qxfw::Dialog& d) {
+    static_cast<CEquipParamDlg&>(d).GetSensorGrid()->SetItemText(1, 1, "750");
+    qxfw::test::Press(d, qxfw::IDOK);
+  });
+  DoubleClickRow(rowOf(bus));
+  ASSERT_EQ(wirfix::Val(File().GetUnit1(bus)->dRatedU), 750.0);
+  EXPECT_EQ(wirfix::Val(File().GetUnit1(fed)->dRatedU), 750.0);
+  EXPECT_EQ(wirfix::Val(File().GetUnit1(other)->dRatedU), 35.0) << "a line of no bus keeps its own";
+  EXPECT_EQ(wirfix::Val(File().GetUnit2(ct1)->Pt.dwPTID), vt);
+  EXPECT_EQ(wirfix::Val(File().GetUnit2(ct2)->Pt.dwPTID), vt);
+
+  const auto before = Content();
+  Script script;
+  qxfw::test::OnNextDialog(607, [](qxfw::Dialog& d) { qxfw::test::Press(d, qxfw::IDOK); });
+  DoubleClickRow(rowOf(fed));
+  EXPECT_EQ(qxfw::test::PendingDialogScripts(), 0u);
+  for (const auto& p : script.Prompts()) ADD_FAILURE() << "prompt: " << p.text;
+  EXPECT_TRUE(Content() == before);
 }
 
 TEST_F(U1ViewTest, CancelledModifyLeavesTheRecordWithoutTheDialogsDefaults) {
